@@ -1,0 +1,1 @@
+#include "budget/budget_sheet.h"

@@ -1,0 +1,155 @@
+// The program's only screen and keyboard, as a pure model. The Console owns the 640 x 480 surface
+// of palette indices, the 80 x 30 grid of the character and colour last written in each cell (for
+// text back ends and dumps), the text cursor with its pending column, and the key queue. It never
+// touches a device: key presses, the clock, the bell, showing a frame and the display mode all go
+// through the `Host` it is given, so the same model runs headless, in a terminal and in a window.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/font.h"
+#include "console/host.h"
+#include "console/run_time_error.h"
+#include "console/text.h"
+
+namespace quillfern {
+
+// What follows an item: the cursor stays behind it, moves to column 1 of the next row, or moves to
+// the start of the next 14-column print zone.
+enum class PrintEnd { stay, newline, zone };
+
+// The line editor's cursor mark: the whole cell in overwrite mode, its lower half in insert mode.
+enum class MarkShape { wholeCell, lowerHalf };
+
+struct Cell {
+    unsigned char character = ' ';
+    std::uint8_t colour = 0;
+};
+
+struct CellPosition {
+    int row = 1;
+    int column = 1;
+};
+
+class Console {
+public:
+    static constexpr int columns = 80;
+    static constexpr int rows = 30;
+    static constexpr int viewportRows = 29;  // rows 1-29 scroll; row 30 never does
+    static constexpr int pendingColumn = 81;
+    static constexpr int width = 640;
+    static constexpr int height = 480;
+    static constexpr int cellWidth = 8;
+    static constexpr int cellHeight = 16;
+    static constexpr int graphicsMode = 12;
+    static constexpr int startupModeNumber = 3;  // the system's text screen
+
+    using Surface = std::array<std::uint8_t, width * height>;
+
+    Console(Host& host, const Font& font);
+
+    // Display mode.
+    void setScreenMode(int mode, CallSite site = CallSite::current());
+    void restoreStartupMode();
+    int displayMode() const { return displayMode_; }
+
+    // Text and graphics.
+    void clearScreen();
+    void setColor(int colour, CallSite site = CallSite::current());
+    int color() const { return colour_; }
+    void locate(int row, int column, CallSite site = CallSite::current());
+    void printText(std::string_view text, PrintEnd end);
+    void tabTo(int column);
+    void drawBox(int x1, int y1, int x2, int y2, int colour, CallSite site = CallSite::current());
+
+    // The pieces printText is made of, for the number printing and the line editor.
+    // Writes one character, acting on the control codes 7, 9-13 and 28-31.
+    void writeCharacter(unsigned char code);
+    // Writes one character as its glyph, whatever its code (the line editor shows control codes
+    // kept in a line this way). Wraps from the pending column like writeCharacter.
+    void writeGlyph(unsigned char code);
+    void newLine();
+    // The fit rule for an item of `length` characters: a new line first when it does not fit on
+    // the rest of the row and the cursor is not in column 1.
+    void fitItem(std::size_t length);
+    void endItem(PrintEnd end);
+
+    int cursorRow() const { return cursor_.row; }
+    int cursorColumn() const { return cursor_.column; }  // 1-81; 81 is the pending column
+    // Moves the cursor without the checks of locate; `column` may be the pending column. Used by
+    // the line editor, which keeps the screen cursor on the cell of its cursor index.
+    void placeCursor(int row, int column);
+
+    // The line editor's mark on the cell at the cursor, drawn by exclusive-or with the foreground
+    // colour, and removed the same way.
+    void showMark(MarkShape shape);
+    void removeMark();
+    std::optional<CellPosition> markedCell() const;
+
+    void bell();
+
+    // Keyboard.
+    // The oldest key of the queue: "" when empty, one character for an ordinary key, two (code 0
+    // and the scan code) for an extended key.
+    TextString pollKey();
+    // Blocks until the next key press; the key stays queued.
+    void waitKey();
+    // Waits at most `timeout` for a key press, for callers that poll in a loop.
+    void idle(std::chrono::milliseconds timeout);
+    bool queueHoldsKeys() const { return !queue_.empty(); }
+    void discardTypeAhead();
+    // True once when a Ctrl+Break press has been recorded; clears the record.
+    bool takeBreakRequest();
+    bool breakRequested() const { return breakRequested_; }
+
+    // Clock.
+    ClockReading now();
+    TextString dateText();  // MM-DD-YYYY
+    TextString timeText();  // HH:MM:SS, rounded to the nearest second
+
+    // The console output of the process, for the fatal report and the key prompt: written at the
+    // text cursor, CR to column 1 and LF down a row, or to standard output when it is redirected.
+    bool consoleRedirected() const;
+    void writeConsoleOutput(std::string_view bytes);
+
+    // The model, for back ends and tests.
+    const Cell& cell(int row, int column) const {
+        return grid_[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
+    }
+    const Surface& surface() const { return surface_; }
+    // A row's 80 characters as code page 437 bytes.
+    TextString rowText(int row) const;
+    // Hands the frame to the host if anything changed since the last time. Key reads do this
+    // themselves, so that a person sees every screen the program waits on.
+    void present();
+    Host& host() { return host_; }
+
+private:
+    void drawCell(int row, int column, unsigned char code);
+    void scrollViewport();
+    void collectKeyPresses(QueueState queue);
+    void accept(const KeyPress& press);
+    void markChanged() { changed_ = true; }
+
+    Host& host_;
+    const Font& font_;
+    Surface surface_{};
+    std::array<Cell, columns * rows> grid_{};
+    CellPosition cursor_{};
+    int colour_ = 7;
+    int displayMode_ = startupModeNumber;
+    std::deque<TextString> queue_;
+    bool breakRequested_ = false;
+    std::optional<CellPosition> mark_;
+    MarkShape markShape_ = MarkShape::wholeCell;
+    int markColour_ = 0;
+    bool changed_ = true;
+};
+
+}  // namespace quillfern

@@ -1,0 +1,1 @@
+#include "files/budget_file.h"

@@ -1,0 +1,96 @@
+#include "platform/headless_host.h"
+
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+namespace quillfern {
+
+HeadlessHost::HeadlessHost(std::vector<ScriptStep> script, HeadlessOptions options)
+    : script_(std::move(script)), options_(std::move(options)) {}
+
+void HeadlessHost::runDirectives() {
+    while (next_ < script_.size()) {
+        const ScriptStep& step = script_[next_];
+        if (step.kind == ScriptStep::Kind::setClock) {
+            options_.fixedClock = step.clock;
+        } else if (step.kind == ScriptStep::Kind::snapshot) {
+            if (options_.onSnapshot) options_.onSnapshot();
+        } else {
+            return;
+        }
+        ++next_;
+    }
+}
+
+std::chrono::nanoseconds HeadlessHost::waitRemaining() {
+    const ScriptStep& step = script_[next_];
+    const auto now = Clock::now();
+    if (!waitEnds_) {
+        waitEnds_ = now + std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(step.seconds));
+    }
+    if (now >= *waitEnds_) {
+        waitEnds_.reset();
+        ++next_;
+        return std::chrono::nanoseconds::zero();
+    }
+    return *waitEnds_ - now;
+}
+
+std::vector<KeyPress> HeadlessHost::takePress() {
+    std::vector<KeyPress> presses = script_[next_].presses;
+    ++next_;
+    return presses;
+}
+
+std::vector<KeyPress> HeadlessHost::pollKeyPresses(QueueState queue) {
+    if (queue == QueueState::holdsKeys) return {};
+    for (;;) {
+        runDirectives();
+        if (next_ >= script_.size()) throw ScriptExhausted();
+        if (script_[next_].kind == ScriptStep::Kind::wait) {
+            if (waitRemaining() > std::chrono::nanoseconds::zero()) return {};
+            continue;
+        }
+        return takePress();
+    }
+}
+
+std::vector<KeyPress> HeadlessHost::waitKeyPresses() {
+    for (;;) {
+        runDirectives();
+        if (next_ >= script_.size()) throw ScriptExhausted();
+        if (script_[next_].kind == ScriptStep::Kind::wait) {
+            std::this_thread::sleep_for(waitRemaining());
+            continue;
+        }
+        return takePress();
+    }
+}
+
+void HeadlessHost::idle(std::chrono::milliseconds timeout) {
+    runDirectives();
+    if (next_ < script_.size() && script_[next_].kind == ScriptStep::Kind::wait) {
+        std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(timeout, waitRemaining()));
+    }
+}
+
+ClockReading HeadlessHost::now() { return options_.fixedClock ? *options_.fixedClock : systemClock(); }
+
+void HeadlessHost::writeConsoleOutput(std::string_view bytes) {
+    consoleOutput_.append(bytes);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
+
+ClockReading systemClock() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+            local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_nsec / 10'000'000)};
+}
+
+}  // namespace quillfern

@@ -1,0 +1,87 @@
+// The headless back end: the keyboard is a key script, the clock may stand still, and nothing is
+// shown. Tests, benchmarks and scripts drive the whole program through it. A scripted key is
+// pressed at the moment the program next reads the keyboard with nothing waiting: a poll of an
+// empty queue, a wait, or the line editor finding the queue empty.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/host.h"
+
+namespace quillfern {
+
+// One step of a key script.
+struct ScriptStep {
+    enum class Kind {
+        press,     // `presses` arrive together (one key, or several typed ahead)
+        wait,      // `seconds` of real time pass before the next press
+        setClock,  // the headless clock jumps to `clock`
+        snapshot,  // the screen is written to the dumps
+    };
+    Kind kind = Kind::press;
+    std::vector<KeyPress> presses;
+    double seconds = 0;
+    ClockReading clock;
+};
+
+// Raised when the program needs a key and the script has none left: the run ends (status 3).
+class ScriptExhausted : public std::runtime_error {
+public:
+    ScriptExhausted() : std::runtime_error("the key script ran out while the program waited for a key") {}
+};
+
+struct HeadlessOptions {
+    std::optional<ClockReading> fixedClock;  // without it, the real clock
+    bool consoleRedirected = false;
+    std::function<void()> onSnapshot;  // called at each snapshot step
+};
+
+class HeadlessHost : public Host {
+public:
+    HeadlessHost(std::vector<ScriptStep> script, HeadlessOptions options);
+
+    std::vector<KeyPress> pollKeyPresses(QueueState queue) override;
+    std::vector<KeyPress> waitKeyPresses() override;
+    void idle(std::chrono::milliseconds timeout) override;
+    ClockReading now() override;
+    void bell() override { ++bells_; }
+    void present(const Console&) override { ++frames_; }
+    bool enterGraphicsMode() override { return true; }
+    void restoreStartupMode() override { restored_ = true; }
+    bool consoleRedirected() const override { return options_.consoleRedirected; }
+    void writeConsoleOutput(std::string_view bytes) override;
+
+    int bells() const { return bells_; }
+    int frames() const { return frames_; }
+    bool restored() const { return restored_; }
+    bool scriptFinished() const { return next_ >= script_.size(); }
+    const std::string& consoleOutput() const { return consoleOutput_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // Runs the clock and snapshot steps up to the next press or wait.
+    void runDirectives();
+    // The time left of a wait step that is under way, starting it if it was not.
+    std::chrono::nanoseconds waitRemaining();
+    std::vector<KeyPress> takePress();
+
+    std::vector<ScriptStep> script_;
+    std::size_t next_ = 0;
+    HeadlessOptions options_;
+    std::optional<Clock::time_point> waitEnds_;
+    std::string consoleOutput_;
+    int bells_ = 0;
+    int frames_ = 0;
+    bool restored_ = false;
+};
+
+// The system's local date and time.
+ClockReading systemClock();
+
+}  // namespace quillfern

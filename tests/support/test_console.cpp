@@ -1,0 +1,45 @@
+#include "support/test_console.h"
+
+#include <stdexcept>
+
+#include "platform/font_file.h"
+
+namespace quillfern::testing {
+
+const Font& testFont() {
+    static const Font font = [] {
+        std::string problem;
+        auto loaded = loadConsoleFont(defaultFontPath, problem);
+        if (!loaded) throw std::runtime_error(problem);
+        return *loaded;
+    }();
+    return font;
+}
+
+std::vector<ScriptStep> typed(std::string_view keys) {
+    std::vector<ScriptStep> steps;
+    for (char c : keys) steps.push_back(press(std::string(1, c)));
+    return steps;
+}
+
+ScriptStep press(std::string code) {
+    ScriptStep step;
+    step.presses.push_back(KeyPress{std::move(code)});
+    return step;
+}
+
+TestConsole::TestConsole(std::vector<ScriptStep> script, ClockReading clock)
+    : host(std::move(script), HeadlessOptions{clock, false, {}}), console(host, testFont()) {}
+
+std::string screenRows(const Console& console, int first, int last) {
+    std::string text;
+    for (int row = first; row <= last; ++row) {
+        std::string line = console.rowText(row);
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (row > first) text += '\n';
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace quillfern::testing

@@ -1,0 +1,32 @@
+// What most tests need: the system font loaded once, a Console on a headless host fed from a list
+// of key presses with the clock standing still, and the screen rows as text to compare with.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/headless_host.h"
+
+namespace quillfern::testing {
+
+const Font& testFont();
+
+// One press for each character of `keys`, with no brace syntax.
+std::vector<ScriptStep> typed(std::string_view keys);
+// One press of a key with this queue code ("\x00" "K" for an extended key, "" for a shift alone).
+ScriptStep press(std::string code);
+
+struct TestConsole {
+    explicit TestConsole(std::vector<ScriptStep> script = {},
+                         ClockReading clock = {2026, 12, 22, 10, 15, 42, 0});
+    HeadlessHost host;
+    Console console;
+};
+
+// Rows `first` to `last` of the screen, trailing blanks removed, joined by newlines (CP437 bytes).
+std::string screenRows(const Console& console, int first, int last);
+
+}  // namespace quillfern::testing
