@@ -25,13 +25,14 @@ struct BudgetSheet {
     std::array<Single, weeks + 1> weekTotal{};       // [1..4]; [0] unused
 
     // Recomputes the four week totals from rows 1-15 in order, every partial sum rounded to a
-    // Single. Raises Overflow; the weeks before the failing one keep their new totals.
+    // Single. Raises Overflow; the weeks before the failing one keep their new totals, the
+    // failing week and those after it keep the totals they had.
     void refreshTotals(CallSite site = CallSite::current());
-    // weeklySalary minus the week's total, as a Single. Raises Overflow.
+    // weeklySalary minus the week's total (week 1-4), as a Single. Raises Overflow.
     Single weekRemainder(int week, CallSite site = CallSite::current()) const;
 };
 
-// The nearest whole number, a half going to the even neighbour.
+// The nearest whole number, a half going to the even neighbour (2.5 gives 2, 3.5 gives 4).
 int roundIndex(Single value);
 
 }  // namespace quillfern

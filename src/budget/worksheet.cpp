@@ -1,1 +1,115 @@
 #include "budget/worksheet.h"
+
+#include <array>
+#include <string>
+
+#include "console/number_forms.h"
+
+namespace quillfern {
+
+namespace {
+
+// Palette indices of the worksheet's elements.
+constexpr int headingColour = 2;
+constexpr int incomeColour = 4;
+constexpr int cellColour = 7;
+constexpr int labelColour = 1;
+constexpr int totalLabelColour = 9;
+constexpr int remainderColour = 3;
+constexpr int negativeRemainderColour = 4;
+
+constexpr int headingRow = 1;
+constexpr int salaryRow = 3;
+constexpr int totalsRow = 21;
+constexpr int labelWidth = 19;
+constexpr int secondPromptClearWidth = 42;
+
+void printAt(Console& console, int row, int column, std::string_view text) {
+    console.locate(row, column);
+    console.printText(text, PrintEnd::newline);
+}
+
+void printMoneyAt(Console& console, int row, int column, Single value) {
+    console.locate(row, column);
+    printMoney(console, value, PrintEnd::newline);
+}
+
+}  // namespace
+
+int expenseRowOf(Single rowNumber) {
+    const Single screenRow = rowNumber + Single{4};
+    return roundIndex(screenRow);
+}
+
+int weekColumnOf(Single weekNumber) {
+    // Two separate Single operations, each rounded: 0.3 x 15 rounds to a little above 4.5, so
+    // week 0.3 lands at column 10, while 0.5 gives exactly 12.5 and column 12.
+    const Single scaled = Single{15} * weekNumber;
+    const Single column = scaled + Single{5};
+    return roundIndex(column);
+}
+
+void drawWorksheetHeader(Console& console) {
+    console.setColor(headingColour);
+    static constexpr std::array<std::string_view, weeks> headings = {"WEEK 1", "WEEK 2", "WEEK 3",
+                                                                     "WEEK 4"};
+    // Each heading ends in the last column of its nine-column cell.
+    for (int week = 1; week <= weeks; ++week) {
+        printAt(console, headingRow, weekColumnOf(static_cast<Single>(week)) + 3,
+                headings[week - 1]);
+    }
+    console.setColor(incomeColour);
+    printAt(console, salaryRow, 1, "INCOME");
+}
+
+void drawSalaryCells(Console& console, const BudgetSheet& sheet) {
+    console.setColor(cellColour);
+    for (int week = 1; week <= weeks; ++week) {
+        printMoneyAt(console, salaryRow, weekColumnOf(static_cast<Single>(week)),
+                     sheet.weeklySalary);
+    }
+}
+
+void drawExpenseLabel(Console& console, const BudgetSheet& sheet, Single rowNumber) {
+    console.setColor(labelColour);
+    const int screenRow = expenseRowOf(rowNumber);
+    printAt(console, screenRow, 1, std::string(labelWidth, ' '));
+    // Numbered with the running number itself, so a number with a fraction shows it.
+    const TextString label =
+        formatFree(rowNumber) + ". " + sheet.rows[roundIndex(rowNumber)].description;
+    printAt(console, screenRow, 1, label);
+}
+
+void drawAmountCell(Console& console, const BudgetSheet& sheet, Single rowNumber,
+                    Single weekNumber) {
+    console.setColor(cellColour);
+    const Single amount = sheet.rows[roundIndex(rowNumber)].amounts[roundIndex(weekNumber)];
+    printMoneyAt(console, expenseRowOf(rowNumber), weekColumnOf(weekNumber), amount);
+}
+
+void drawExpenseRow(Console& console, const BudgetSheet& sheet, int row) {
+    const Single rowNumber = static_cast<Single>(row);
+    drawExpenseLabel(console, sheet, rowNumber);
+    for (int week = 1; week <= weeks; ++week) {
+        drawAmountCell(console, sheet, rowNumber, static_cast<Single>(week));
+    }
+}
+
+void drawTotalsRow(Console& console, const BudgetSheet& sheet, CallSite site) {
+    for (int week = 1; week <= weeks; ++week) {
+        console.setColor(totalLabelColour);
+        printAt(console, totalsRow, 1, "TOTAL");
+        const Single remainder = sheet.weekRemainder(week, site);
+        // Only strictly below zero is negative: an exact zero stays in the ordinary colour.
+        console.setColor(remainder < 0 ? negativeRemainderColour : remainderColour);
+        printMoneyAt(console, totalsRow, weekColumnOf(static_cast<Single>(week)), remainder);
+    }
+}
+
+void clearPromptArea(Console& console, int width) {
+    printAt(console, promptRow, 1, std::string(static_cast<std::size_t>(width), ' '));
+    console.printText(std::string(secondPromptClearWidth, ' '), PrintEnd::newline);
+    console.locate(promptRow, 1);
+}
+
+}  // namespace quillfern
