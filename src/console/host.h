@@ -31,6 +31,11 @@ struct ClockReading {
 // A scripted host presses its next key only then; a real keyboard ignores it.
 enum class QueueState { holdsKeys, empty };
 
+// Thrown by a back end's key functions (pollKeyPresses, waitKeyPresses, idle) once the person
+// has asked the program to go away without a key: the window was closed, or the process got
+// SIGTERM or SIGHUP. The top level ends the program as choice 0 does: files closed, status 0.
+struct HostShutdown {};
+
 class Host {
 public:
     virtual ~Host() = default;
