@@ -15,6 +15,7 @@ void HeadlessHost::runDirectives() {
         if (step.kind == ScriptStep::Kind::setClock) {
             options_.fixedClock = step.clock;
         } else if (step.kind == ScriptStep::Kind::snapshot) {
+            snapshots_.push_back(lastCells_);
             if (options_.onSnapshot) options_.onSnapshot();
         } else {
             return;
@@ -76,7 +77,17 @@ void HeadlessHost::idle(std::chrono::milliseconds timeout) {
     }
 }
 
-ClockReading HeadlessHost::now() { return options_.fixedClock ? *options_.fixedClock : systemClock(); }
+void HeadlessHost::present(const Console& console) {
+    ++frames_;
+    // Once the display is back in its start-up mode, nothing of the program's screen is shown.
+    if (restored_) return;
+    lastCells_ = captureCells(console);
+    lastSurface_ = console.surface();
+}
+
+ClockReading HeadlessHost::now() {
+    return options_.fixedClock ? *options_.fixedClock : systemClock();
+}
 
 void HeadlessHost::writeConsoleOutput(std::string_view bytes) {
     consoleOutput_.append(bytes);
@@ -89,8 +100,13 @@ ClockReading systemClock() {
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
     localtime_r(&now.tv_sec, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-            local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_nsec / 10'000'000)};
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
+            static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
 }  // namespace quillfern

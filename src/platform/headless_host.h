@@ -1,7 +1,8 @@
 // The headless back end: the keyboard is a key script, the clock may stand still, and nothing is
 // shown. Tests, benchmarks and scripts drive the whole program through it. A scripted key is
 // pressed at the moment the program next reads the keyboard with nothing waiting: a poll of an
-// empty queue, a wait, or the line editor finding the queue empty.
+// empty queue, a wait, or the line editor finding the queue empty. It keeps the last frame it
+// was shown, and a copy of it at each snapshot step, for the dumps.
 #pragma once
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "console/host.h"
+#include "platform/screen_dump.h"
 
 namespace quillfern {
 
@@ -31,18 +33,19 @@ struct ScriptStep {
 
 // Raised when the program needs a key and the script has none left: the run ends (status 3).
 class ScriptExhausted : public std::runtime_error {
-public:
-    ScriptExhausted() : std::runtime_error("the key script ran out while the program waited for a key") {}
+  public:
+    ScriptExhausted()
+        : std::runtime_error("the key script ran out while the program waited for a key") {}
 };
 
 struct HeadlessOptions {
     std::optional<ClockReading> fixedClock;  // without it, the real clock
     bool consoleRedirected = false;
-    std::function<void()> onSnapshot;  // called at each snapshot step
+    std::function<void()> onSnapshot;  // called at each snapshot step, after it is taken
 };
 
 class HeadlessHost : public Host {
-public:
+  public:
     HeadlessHost(std::vector<ScriptStep> script, HeadlessOptions options);
 
     std::vector<KeyPress> pollKeyPresses(QueueState queue) override;
@@ -50,7 +53,7 @@ public:
     void idle(std::chrono::milliseconds timeout) override;
     ClockReading now() override;
     void bell() override { ++bells_; }
-    void present(const Console&) override { ++frames_; }
+    void present(const Console& console) override;
     bool enterGraphicsMode() override { return true; }
     void restoreStartupMode() override { restored_ = true; }
     bool consoleRedirected() const override { return options_.consoleRedirected; }
@@ -62,7 +65,13 @@ public:
     bool scriptFinished() const { return next_ >= script_.size(); }
     const std::string& consoleOutput() const { return consoleOutput_; }
 
-private:
+    // The last frame shown before the display was restored (all blank before the first one).
+    const ScreenCells& lastCells() const { return lastCells_; }
+    const Console::Surface& lastSurface() const { return lastSurface_; }
+    // The frame shown at each snapshot step, in order.
+    const std::vector<ScreenCells>& snapshots() const { return snapshots_; }
+
+  private:
     using Clock = std::chrono::steady_clock;
 
     // Runs the clock and snapshot steps up to the next press or wait.
@@ -76,6 +85,9 @@ private:
     HeadlessOptions options_;
     std::optional<Clock::time_point> waitEnds_;
     std::string consoleOutput_;
+    ScreenCells lastCells_;
+    Console::Surface lastSurface_{};
+    std::vector<ScreenCells> snapshots_;
     int bells_ = 0;
     int frames_ = 0;
     bool restored_ = false;
