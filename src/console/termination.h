@@ -5,6 +5,7 @@
 // and leaves the process with status 0.
 #pragma once
 
+#include <chrono>
 #include <vector>
 
 #include "console/console.h"
@@ -15,7 +16,7 @@ namespace quillfern {
 // Something that must be written out and closed when the program ends: the file channel and the
 // printer register themselves here.
 class OpenResource {
-public:
+  public:
     virtual ~OpenResource() = default;
     // Writes out what is buffered and closes; may raise a RunTimeError (reported as a further
     // fatal line, after which the remaining resources are still closed).
@@ -25,7 +26,7 @@ public:
 enum class TrapState { disarmed, armed };
 
 class ErrorTrap {
-public:
+  public:
     // armErrorTrap with the start of the main menu as the target, the only target there is.
     void arm() { state_ = TrapState::armed; }
     TrapState state() const { return state_; }
@@ -34,7 +35,7 @@ public:
         return state_ == TrapState::armed && error.kind() == ErrorKind::numbered;
     }
 
-private:
+  private:
     TrapState state_ = TrapState::disarmed;
 };
 
@@ -50,10 +51,15 @@ struct ProgramExit {
 };
 
 class Termination {
-public:
+  public:
     static constexpr int breakCode = 256;  // errorCode after a break request
+    // The pause between the key prompt and discarding the keys typed ahead, so that keys still
+    // being typed when the program failed do not answer the prompt.
+    static constexpr std::chrono::milliseconds standardKeyPromptPause{200};
 
-    explicit Termination(Console& console) : console_(console) {}
+    explicit Termination(Console& console,
+                         std::chrono::milliseconds keyPromptPause = standardKeyPromptPause)
+        : console_(console), keyPromptPause_(keyPromptPause) {}
 
     void registerResource(OpenResource& resource) { resources_.push_back(&resource); }
 
@@ -67,10 +73,16 @@ public:
     [[noreturn]] void breakProgram();
     [[noreturn]] void terminateProgram(KeyPrompt prompt);
 
-private:
+    // Writes out and closes every registered resource; a failure is reported as a fatal line and
+    // the others are still closed. Also used when a run is cut short from outside the program.
+    void closeResources();
+
+  private:
     void writeReport(const RunTimeError& error);
+    void awaitKeyPrompt();
 
     Console& console_;
+    std::chrono::milliseconds keyPromptPause_;
     std::vector<OpenResource*> resources_;
     int errorCode_ = 0;
 };

@@ -1,1 +1,175 @@
-#include "console/console.h"
+#include "shell/main_menu.h"
+
+#include <array>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "files/budget_file.h"
+#include "shell/exit_screen.h"
+#include "shell/screen_frame.h"
+
+namespace quillfern {
+
+namespace {
+
+constexpr int boxInnerWidth = 46;
+constexpr int boxInnerRows = 12;
+
+// The box's characters, codes 201, 205, 187, 186, 200 and 188.
+constexpr char topLeft = '\xC9';
+constexpr char horizontal = '\xCD';
+constexpr char topRight = '\xBB';
+constexpr char vertical = '\xBA';
+constexpr char bottomLeft = '\xC8';
+constexpr char bottomRight = '\xBC';
+
+constexpr std::array<std::string_view, 6> menuItems{
+    "   1. NEW BUDGET",   "   2. OPEN BUDGET", "   3. SAVE BUDGET",
+    "   4. PRINT BUDGET", "   9. HELP",        "   0. EXIT",
+};
+
+void drawHeading(Console& console) {
+    console.setColor(1);
+    console.locate(2, 2);
+    console.tabTo(22);
+    console.printText(" Quillfern Personal Finance 2002", PrintEnd::newline);
+    console.tabTo(17);
+    console.printText(" Select the Option You Want From the Menu", PrintEnd::newline);
+}
+
+void drawMenuBox(Console& console) {
+    console.locate(4, 2);
+    console.setColor(2);
+    const std::string rule(boxInnerWidth, horizontal);
+    console.tabTo(14);
+    console.printText(topLeft + rule + topRight, PrintEnd::newline);
+    const std::string side = vertical + std::string(boxInnerWidth, ' ') + vertical;
+    for (int row = 0; row < boxInnerRows; ++row) {
+        console.tabTo(14);
+        console.printText(side, PrintEnd::newline);
+    }
+    console.tabTo(14);
+    console.printText(bottomLeft + rule + bottomRight, PrintEnd::newline);
+}
+
+void drawMenuItems(Console& console) {
+    console.locate(4, 2);
+    console.setColor(9);
+    console.printText("", PrintEnd::newline);
+    console.tabTo(15);
+    console.printText(" * *[QUILLFERN PERSONAL FINANCE MAIN MENU]* *", PrintEnd::newline);
+
+    console.setColor(11);
+    console.tabTo(15);
+    console.printText("", PrintEnd::newline);
+    for (std::string_view item : menuItems) {
+        console.tabTo(15);
+        console.printText(item, PrintEnd::newline);
+    }
+}
+
+// The tabs to column 15 wrote blanks over the box's left edge on rows 5-12; it is drawn again on
+// all twelve rows. The tabs that started in column 1 likewise erased the frame's left edges.
+void redrawErasedEdges(Console& console) {
+    console.locate(5, 2);
+    console.setColor(2);
+    for (int row = 0; row < boxInnerRows; ++row) {
+        console.tabTo(14);
+        console.printText(std::string(1, vertical), PrintEnd::newline);
+    }
+    console.setColor(11);
+    console.printText("", PrintEnd::newline);
+    drawFrame(console);
+}
+
+void drawMenu(Console& console) {
+    console.clearScreen();
+    console.setScreenMode(Console::graphicsMode);
+    drawFrame(console);
+    drawHeading(console);
+    drawMenuBox(console);
+    drawMenuItems(console);
+    redrawErasedEdges(console);
+    console.locate(18, 15);
+    console.printText("ENTER CHOICE", PrintEnd::newline);
+}
+
+void drawDateAndTime(Console& console) {
+    console.setColor(3);
+    console.locate(28, 2);
+    console.printText(console.dateText(), PrintEnd::stay);
+    console.tabTo(70);
+    console.printText(console.timeText(), PrintEnd::newline);
+}
+
+void pollMenuKey(Program& program) {
+    Console& console = program.console;
+    for (;;) {
+        program.menuKey = console.pollKey();
+        drawDateAndTime(console);
+        if (endsMenuPoll(program.menuKey)) return;
+        // Keys that do not end the poll are dropped and the next one is taken at once; only an
+        // empty queue lets the poll sleep, and never past the moment the time shown changes.
+        if (program.menuKey.empty()) console.idle(untilShownTimeChanges(console.now()));
+    }
+}
+
+void dispatch(Program& program) {
+    Console& console = program.console;
+    const TextString& key = program.menuKey;
+    if (key == "1") {
+        newBudget(console, program.sheet, program.dialogue);
+    } else if (key == "2") {
+        loadBudget(console, program.sheet, program.channel, program.trap, program.dialogue);
+    } else if (key == "3") {
+        saveBudget(console, program.sheet, program.channel);
+    } else if (key == "4") {
+        printBudget(console, program.sheet, program.printer);
+    } else if (key == "9") {
+        showHelp(console, program.channel, program.interpreter);
+    } else if (key == "0") {
+        showExitScreen(console);
+        program.termination.endProgram();
+    }
+}
+
+void runMenuPass(Program& program) {
+    drawMenu(program.console);
+    pollMenuKey(program);
+    dispatch(program);
+}
+
+// The trap's target is the start of a pass: an error it catches abandons the pass and frees the
+// file channel, and the menu is drawn afresh with no message.
+void takeError(Program& program, const RunTimeError& error) {
+    if (!program.trap.catches(error)) throw error;
+    program.channel.release();
+}
+
+}  // namespace
+
+bool endsMenuPoll(const TextString& key) {
+    // std::string compares through char_traits<char>, which orders characters as unsigned.
+    return key > TextString("-1");
+}
+
+std::chrono::milliseconds untilShownTimeChanges(const ClockReading& now) {
+    constexpr int halfSecond = 50;  // hundredths
+    return std::chrono::milliseconds(10 * (halfSecond - now.hundredths % halfSecond));
+}
+
+void runMainMenu(Program& program) {
+    for (;;) {
+        try {
+            runMenuPass(program);
+        } catch (const RunTimeError& error) {
+            takeError(program, error);
+        } catch (const std::bad_alloc&) {
+            // Memory running out is the numbered error "Out of memory" like any other failure.
+            takeError(program, RunTimeError(outOfMemory, ErrorKind::numbered, CallSite::current()));
+        }
+    }
+}
+
+}  // namespace quillfern

@@ -1,0 +1,30 @@
+// What the operations of one run work on, gathered in one place so that the menu can hand each
+// operation its pieces: the console, the end of the program, the file channel, the printer, the
+// command interpreter, the one error trap, the budget, the dialogue's numbers and the last menu
+// key. One Program exists per run and nothing of it is global, so two runs never share state.
+#pragma once
+
+#include "budget/budget_sheet.h"
+#include "budget/dialogue.h"
+#include "console/console.h"
+#include "console/termination.h"
+#include "console/text.h"
+#include "files/file_channel.h"
+#include "files/help_viewer.h"
+#include "files/printer.h"
+
+namespace quillfern {
+
+struct Program {
+    Console& console;
+    Termination& termination;
+    FileChannel& channel;
+    Printer& printer;
+    CommandInterpreter& interpreter;
+    ErrorTrap trap{};
+    BudgetSheet sheet{};
+    DialogueState dialogue{};
+    TextString menuKey{};  // the key text last taken by the menu poll
+};
+
+}  // namespace quillfern

@@ -1,0 +1,36 @@
+// One whole run of the program, from the title screen to the end, on any host. main calls it with
+// the real services; tests call it in-process with the headless host and fakes. Everything the
+// run needs is made here and dropped at its end, so runs in one process share nothing.
+#pragma once
+
+#include <chrono>
+
+#include "console/font.h"
+#include "console/host.h"
+#include "console/termination.h"
+#include "files/file_service.h"
+#include "files/help_viewer.h"
+#include "files/printer.h"
+
+namespace quillfern {
+
+// The operating system's services as the run reaches them.
+struct ProgramServices {
+    FileService& files;
+    PrinterPort& printerPort;
+    CommandInterpreter& interpreter;
+};
+
+struct ProgramSettings {
+    // The pause before the key prompt takes its key; scripted runs with a standing clock skip it.
+    std::chrono::milliseconds keyPromptPause = Termination::standardKeyPromptPause;
+};
+
+// Runs the program and returns its exit status (0 whenever the program ends by itself, and when
+// the host shuts it down). Any other exception from the host (a scripted keyboard running out)
+// leaves runProgram after the last screen has been presented and the open files and the printer
+// have been closed.
+int runProgram(Host& host, const Font& font, ProgramServices services,
+               ProgramSettings settings = {});
+
+}  // namespace quillfern

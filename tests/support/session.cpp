@@ -1,0 +1,164 @@
+#include "support/session.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/headless_host.h"
+#include "platform/key_script.h"
+#include "platform/posix_file_service.h"
+#include "platform/printer_ports.h"
+#include "platform/screen_dump.h"
+#include "platform/system_command_interpreter.h"
+#include "shell/program_run.h"
+#include "support/test_console.h"
+
+namespace quillfern::testing {
+
+namespace {
+
+// The program looks its files up in the current directory, which belongs to the whole process:
+// a session moves there for its run and back after it.
+class WorkingDirectory {
+  public:
+    explicit WorkingDirectory(const std::filesystem::path& directory)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(directory);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(previous_); }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+  private:
+    std::filesystem::path previous_;
+};
+
+class TemporaryDirectory {
+  public:
+    TemporaryDirectory() : path_(makeTemporaryDirectory()) {}
+    ~TemporaryDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+SessionResult runSession(const SessionOptions& options) {
+    std::optional<TemporaryDirectory> temporary;
+    std::filesystem::path directory = options.directory;
+    if (directory.empty()) {
+        temporary.emplace();
+        directory = temporary->path();
+    }
+    WorkingDirectory inDirectory(directory);
+
+    HeadlessHost host(parseKeyScript(options.keys),
+                      HeadlessOptions{options.clock, options.consoleRedirected, {}});
+    PosixFileService realFiles;
+    const std::unique_ptr<PrinterPort> realPrinterPort =
+        options.printerPort ? nullptr : makePrinterPort(options.printer);
+    SystemCommandInterpreter realInterpreter;
+    ProgramServices services{options.files ? *options.files : realFiles,
+                             options.printerPort ? *options.printerPort : *realPrinterPort,
+                             options.interpreter ? *options.interpreter : realInterpreter};
+
+    SessionResult result;
+    try {
+        result.status =
+            runProgram(host, testFont(), services, ProgramSettings{std::chrono::milliseconds(0)});
+    } catch (const ScriptExhausted&) {
+        result.status = scriptExhaustedStatus;
+    }
+    std::vector<ScreenCells> snapshots = host.snapshots();
+    snapshots.push_back(host.lastCells());
+    for (const ScreenCells& snapshot : snapshots) {
+        result.screens.push_back(screenText(snapshot));
+        result.colours.push_back(colourText(snapshot));
+    }
+    result.consoleOutput = host.consoleOutput();
+    result.bells = host.bells();
+    return result;
+}
+
+std::string rowsOf(const std::string& snapshot, int first, int last) {
+    std::istringstream lines(snapshot);
+    std::string line;
+    std::string rows;
+    for (int row = 1; std::getline(lines, line); ++row) {
+        if (row >= first && row <= last) rows += line + '\n';
+    }
+    return rows;
+}
+
+std::filesystem::path makeTemporaryDirectory() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quillfern-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
+    return pattern;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& contents) {
+    std::ofstream file(path, std::ios::binary);
+    file << contents;
+}
+
+BinaryResult runBinary(const std::vector<std::string>& arguments, const std::string& standardInput,
+                       const std::filesystem::path& directory) {
+    TemporaryDirectory streams;
+    const auto inputPath = streams.path() / "stdin";
+    const auto outputPath = streams.path() / "stdout";
+    const auto errorPath = streams.path() / "stderr";
+    writeFile(inputPath, standardInput);
+
+    std::vector<std::string> command{QUILLFERN_BINARY};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : command) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("cannot start the program");
+    if (child == 0) {
+        const auto redirect = [](const std::filesystem::path& path, int flags, int target) {
+            const int descriptor = open(path.c_str(), flags, 0644);
+            if (descriptor < 0 || dup2(descriptor, target) < 0) _exit(127);
+            close(descriptor);
+        };
+        redirect(inputPath, O_RDONLY, STDIN_FILENO);
+        redirect(outputPath, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
+        redirect(errorPath, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+        if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int waitStatus = 0;
+    while (waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+    }
+    BinaryResult result;
+    result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+    result.standardOutput = readFile(outputPath);
+    result.standardError = readFile(errorPath);
+    return result;
+}
+
+}  // namespace quillfern::testing

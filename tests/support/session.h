@@ -1,0 +1,74 @@
+// Whole sessions of the program for end-to-end tests. runSession drives the program in-process
+// through the headless host with a key script in the brace syntax (see platform/key_script.h),
+// in a working directory of its own, and hands back what a person would have seen: the exit
+// status, every snapshot as text and colours (the final screen last), and the console output.
+// runBinary starts the built program as a separate process, for the command line itself.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/host.h"
+#include "files/file_service.h"
+#include "files/help_viewer.h"
+#include "files/printer.h"
+
+namespace quillfern::testing {
+
+struct SessionOptions {
+    std::string keys;  // the key script
+    // Where BUDGET.DAT and READAT.TXT are looked up; empty: a fresh empty directory, removed
+    // after the run. A given directory is left as the run leaves it.
+    std::filesystem::path directory;
+    // The clock stands still here; nothing: the real clock.
+    std::optional<ClockReading> clock = ClockReading{2002, 3, 4, 10, 15, 42, 0};
+    bool consoleRedirected = false;
+    // Where the printer writes (a path relative to the directory, "|COMMAND" for a pipe).
+    std::string printer = "PRINTER.OUT";
+    // Fakes in place of the real services; the real ones where they are null.
+    FileService* files = nullptr;
+    PrinterPort* printerPort = nullptr;
+    CommandInterpreter* interpreter = nullptr;
+};
+
+inline constexpr int scriptExhaustedStatus = 3;
+
+struct SessionResult {
+    int status = 0;  // the program's exit status, or 3 when the key script ran out
+    // One entry for each {snap} and one for the end of the run, in the forms of --screen and
+    // --colors: 30 lines each ended by "\n".
+    std::vector<std::string> screens;
+    std::vector<std::string> colours;
+    std::string consoleOutput;  // what the fatal report wrote to standard output, if redirected
+    int bells = 0;
+
+    const std::string& finalScreen() const { return screens.back(); }
+    const std::string& finalColours() const { return colours.back(); }
+};
+
+SessionResult runSession(const SessionOptions& options);
+
+// The rows `first` to `last` (1-based) of a snapshot, each ended by "\n".
+std::string rowsOf(const std::string& snapshot, int first, int last);
+
+struct BinaryResult {
+    int status = 0;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+// Runs the built program with `arguments`, `standardInput` fed to it, in `directory` (the
+// current one when empty).
+BinaryResult runBinary(const std::vector<std::string>& arguments,
+                       const std::string& standardInput = {},
+                       const std::filesystem::path& directory = {});
+
+// A fresh empty directory under the system's temporary directory.
+std::filesystem::path makeTemporaryDirectory();
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& contents);
+
+}  // namespace quillfern::testing
