@@ -1,2 +1,149 @@
-// Placeholder until the shell lands.
-int main() { return 0; }
+// The program's entry: reads the command line, loads the console font, builds the real services
+// and the host, runs the program and, for a headless run, writes the dumps of its screens.
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/command_line.h"
+#include "platform/font_file.h"
+#include "platform/headless_host.h"
+#include "platform/key_script.h"
+#include "platform/posix_file_service.h"
+#include "platform/printer_ports.h"
+#include "platform/screen_dump.h"
+#include "platform/system_command_interpreter.h"
+#include "shell/program_run.h"
+
+namespace {
+
+using namespace quillfern;
+
+// A failure of the start, before the program runs: one line on standard error.
+struct StartFailure {
+    std::string message;
+};
+
+std::string readKeyScript(const std::string& name) {
+    std::ostringstream text;
+    if (name == "-") {
+        text << std::cin.rdbuf();
+    } else {
+        std::ifstream file(name, std::ios::binary);
+        if (!file) throw StartFailure{name + ": cannot read the key script"};
+        text << file.rdbuf();
+    }
+    return text.str();
+}
+
+// A dump file, created at the start so that a path that cannot be written is reported before
+// the run rather than after it.
+class DumpFile {
+  public:
+    explicit DumpFile(const std::optional<std::string>& name) {
+        if (!name) return;
+        name_ = *name;
+        stream_.open(*name, std::ios::binary | std::ios::trunc);
+        if (!stream_) throw StartFailure{*name + ": cannot write the file"};
+    }
+    bool wanted() const { return !name_.empty(); }
+    const std::string& name() const { return name_; }
+    void write(const std::string& text) {
+        if (!wanted()) return;
+        stream_ << text;
+        stream_.flush();
+        if (!stream_) std::fprintf(stderr, "quillfern: %s: cannot write the file\n", name_.c_str());
+    }
+
+  private:
+    std::string name_;
+    std::ofstream stream_;
+};
+
+int runHeadless(const CommandLine& line, const Font& font) {
+    const std::vector<ScriptStep> script =
+        line.keysFile ? parseKeyScript(readKeyScript(*line.keysFile)) : std::vector<ScriptStep>{};
+    DumpFile screenDump(line.screenFile);
+    DumpFile colourDump(line.coloursFile);
+    if (line.pngFile) DumpFile pngCheck(line.pngFile);
+
+    HeadlessHost host(script, HeadlessOptions{line.clock, line.consoleRedirected, {}});
+    PosixFileService files;
+    const std::unique_ptr<PrinterPort> printerPort = makePrinterPort(line.printer);
+    SystemCommandInterpreter interpreter;
+    // A standing clock marks a scripted run that wants the same result every time, at once.
+    ProgramSettings settings;
+    if (line.clock) settings.keyPromptPause = std::chrono::milliseconds(0);
+
+    int status = 0;
+    try {
+        status =
+            runProgram(host, font, ProgramServices{files, *printerPort, interpreter}, settings);
+    } catch (const ScriptExhausted& exhausted) {
+        std::fprintf(stderr, "quillfern: %s\n", exhausted.what());
+        status = scriptExhaustedStatus;
+    }
+
+    std::vector<ScreenCells> snapshots = host.snapshots();
+    snapshots.push_back(host.lastCells());
+    for (const ScreenCells& snapshot : snapshots) {
+        screenDump.write(screenText(snapshot));
+        colourDump.write(colourText(snapshot));
+    }
+    if (line.pngFile) {
+        std::string problem;
+        if (!writePng(host.lastSurface(), *line.pngFile, problem)) {
+            std::fprintf(stderr, "quillfern: %s\n", problem.c_str());
+        }
+    }
+    return status;
+}
+
+int run(const CommandLine& line) {
+    if (line.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("quillfern %s\n", QUILLFERN_VERSION);
+        return 0;
+    }
+    std::string problem;
+    const std::optional<Font> font = loadConsoleFont(defaultFontPath, problem);
+    if (!font) {
+        throw StartFailure{"cannot load the console font (install the console-data package): " +
+                           problem};
+    }
+    switch (line.display) {
+        case Display::headless:
+            return runHeadless(line, *font);
+        case Display::automatic:
+        case Display::terminal:
+        case Display::window:
+            break;
+    }
+    throw StartFailure{"no display is built into this program yet; use --display=headless"};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A print command that ends early must fail the write, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        return run(parseCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
+    } catch (const CommandLineError& error) {
+        std::fprintf(stderr, "quillfern: %s\n", error.what());
+    } catch (const KeyScriptError& error) {
+        std::fprintf(stderr, "quillfern: key script: %s\n", error.what());
+    } catch (const StartFailure& failure) {
+        std::fprintf(stderr, "quillfern: %s\n", failure.message.c_str());
+    }
+    return commandLineErrorStatus;
+}

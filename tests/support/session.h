@@ -14,6 +14,7 @@
 #include "files/file_service.h"
 #include "files/help_viewer.h"
 #include "files/printer.h"
+#include "platform/command_line.h"
 
 namespace quillfern::testing {
 
@@ -32,8 +33,6 @@ struct SessionOptions {
     PrinterPort* printerPort = nullptr;
     CommandInterpreter* interpreter = nullptr;
 };
-
-inline constexpr int scriptExhaustedStatus = 3;
 
 struct SessionResult {
     int status = 0;  // the program's exit status, or 3 when the key script ran out

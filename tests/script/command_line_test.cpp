@@ -1,0 +1,73 @@
+#include "platform/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillfern {
+namespace {
+
+TEST(CommandLine, NoOptionsMeansTheDefaults) {
+    const CommandLine line = parseCommandLine({});
+    EXPECT_EQ(line.display, Display::automatic);
+    EXPECT_FALSE(line.keysFile);
+    EXPECT_FALSE(line.clock);
+    EXPECT_FALSE(line.consoleRedirected);
+    EXPECT_EQ(line.printer, "");
+}
+
+TEST(CommandLine, TakesEveryOption) {
+    const CommandLine line =
+        parseCommandLine({"--display=headless", "--keys=-", "--screen=s.txt", "--colors=c.txt",
+                          "--png=p.png", "--clock=2002-03-04T10:15:42.60", "--console-redirected",
+                          "--printer=|cat >out", "--help", "--version"});
+    EXPECT_EQ(line.display, Display::headless);
+    EXPECT_EQ(line.keysFile, "-");
+    EXPECT_EQ(line.screenFile, "s.txt");
+    EXPECT_EQ(line.coloursFile, "c.txt");
+    EXPECT_EQ(line.pngFile, "p.png");
+    ASSERT_TRUE(line.clock);
+    EXPECT_EQ(line.clock->hour, 10);
+    EXPECT_EQ(line.clock->hundredths, 60);
+    EXPECT_TRUE(line.consoleRedirected);
+    EXPECT_EQ(line.printer, "|cat >out");
+    EXPECT_TRUE(line.help);
+    EXPECT_TRUE(line.version);
+}
+
+TEST(CommandLine, DisplayKinds) {
+    EXPECT_EQ(parseCommandLine({"--display=terminal"}).display, Display::terminal);
+    EXPECT_EQ(parseCommandLine({"--display=window"}).display, Display::window);
+}
+
+struct BadLine {
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
+TEST(CommandLine, RejectsBadLinesWithOneClearLine) {
+    const BadLine cases[] = {
+        {{"--frobnicate"}, "unknown option \"--frobnicate\" (see --help)"},
+        {{"keys.txt"}, "unknown option \"keys.txt\" (see --help)"},
+        {{"--help=yes"}, "unknown option \"--help=yes\" (see --help)"},
+        {{"--display=curses"}, "--display must be headless, terminal or window, not \"curses\""},
+        {{"--display"}, "--display needs a value: --display=..."},
+        {{"--keys="}, "--keys needs a file name"},
+        {{"--clock=2002-03-04"},
+         "--clock needs a moment YYYY-MM-DDTHH:MM:SS.hh, not \"2002-03-04\""},
+        {{"--clock=2002-02-30T00:00:00.00"},
+         "--clock needs a moment YYYY-MM-DDTHH:MM:SS.hh, not \"2002-02-30T00:00:00.00\""},
+    };
+    for (const BadLine& bad : cases) {
+        try {
+            parseCommandLine(bad.arguments);
+            ADD_FAILURE() << bad.arguments[0];
+        } catch (const CommandLineError& error) {
+            EXPECT_STREQ(error.what(), bad.message);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quillfern
