@@ -323,21 +323,24 @@ void LineEditor::placeScreenCursor() {
     console_.placeCursor(target.row, target.column);
 }
 
-// The editor waits with the cursor's cell marked; a Ctrl+Break recorded at any time is acted on
-// here, when the queue is empty and the editor would wait.
+// The editor waits with the cursor's cell marked. A Ctrl+Break recorded at any time is acted on
+// when the editor finds the queue empty: before it reads the keyboard again, so that a break
+// recorded earlier comes before keys pressed after it, and after a read that brought the press.
 TextString editLine(Console& console) {
     LineEditor editor(console);
     for (;;) {
         console.showMark(editor.mode() == EditMode::insert ? MarkShape::lowerHalf
                                                            : MarkShape::wholeCell);
-        TextString key = console.pollKey();
+        TextString key;
         bool breakRecorded = false;
-        while (key.empty() && !breakRecorded) {
+        for (;;) {
+            breakRecorded = !console.queueHoldsKeys() && console.takeBreakRequest();
+            if (breakRecorded) break;
+            key = console.pollKey();
+            if (!key.empty()) break;
             breakRecorded = console.takeBreakRequest();
-            if (!breakRecorded) {
-                console.waitKey();
-                key = console.pollKey();
-            }
+            if (breakRecorded) break;
+            console.waitKey();
         }
         console.removeMark();
         const EditOutcome outcome = breakRecorded ? EditOutcome::breakIn : editor.actOnKey(key);
