@@ -1,0 +1,67 @@
+// What one whole scripted run costs in-process, from the title screen to the end: the shortest
+// (straight to the exit), and one that enters a small budget and leaves through the menu.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/font_file.h"
+#include "platform/headless_host.h"
+#include "platform/key_script.h"
+#include "platform/posix_file_service.h"
+#include "platform/printer_ports.h"
+#include "platform/system_command_interpreter.h"
+#include "shell/program_run.h"
+
+namespace {
+
+using namespace quillfern;
+
+const Font& font() {
+    static const Font loaded = [] {
+        std::string problem;
+        auto result = loadConsoleFont(defaultFontPath, problem);
+        if (!result) std::abort();
+        return *result;
+    }();
+    return loaded;
+}
+
+void runScript(benchmark::State& state, const std::string& keys) {
+    const std::vector<ScriptStep> script = parseKeyScript(keys);
+    PosixFileService files;
+    const auto printerPort = makePrinterPort("/dev/null");
+    SystemCommandInterpreter interpreter;
+    const HeadlessOptions options{ClockReading{2002, 3, 4, 10, 15, 42, 0}, false, {}};
+    for (auto _ : state) {
+        HeadlessHost host(script, options);
+        try {
+            benchmark::DoNotOptimize(runProgram(host, font(), {files, *printerPort, interpreter},
+                                                ProgramSettings{std::chrono::milliseconds(0)}));
+        } catch (const ScriptExhausted&) {
+            state.SkipWithError("the script ran out");
+            break;
+        }
+    }
+}
+
+void StartToExit(benchmark::State& state) {
+    runScript(state, "0");
+}
+BENCHMARK(StartToExit);
+
+// A salary, two expenses with an amount each, the empty description that ends the entry, the
+// edit question answered 0, and the exit.
+void NewBudgetToExit(benchmark::State& state) {
+    runScript(state,
+              "1500{Enter}"
+              "RENT{Enter}1{Enter}400{Enter}0{Enter}"
+              "FOOD{Enter}2{Enter}75.5{Enter}0{Enter}"
+              "{Enter}0{Enter}0");
+}
+BENCHMARK(NewBudgetToExit);
+
+}  // namespace
+
+BENCHMARK_MAIN();
