@@ -1,0 +1,442 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace quillfern {
+
+namespace {
+
+constexpr std::size_t queueCapacity = 256;
+constexpr std::size_t pixelRowsPerTextRow =
+    static_cast<std::size_t>(Console::width) * Console::cellHeight;
+constexpr int zoneWidth = 14;
+constexpr int tabWidth = 8;
+
+// For each glyph byte, the eight pixels it covers as a word with 0xFF where a bit is set (the
+// high bit leftmost, so the first byte in memory). A cell row is then one masked 8-byte store.
+struct GlyphMasks {
+    std::array<std::uint64_t, 256> masks{};
+
+    GlyphMasks() {
+        for (int bits = 0; bits < 256; ++bits) {
+            std::array<std::uint8_t, 8> pixels{};
+            for (int x = 0; x < 8; ++x) {
+                pixels[static_cast<std::size_t>(x)] = (bits & (0x80 >> x)) ? 0xFF : 0x00;
+            }
+            std::memcpy(&masks[static_cast<std::size_t>(bits)], pixels.data(), pixels.size());
+        }
+    }
+};
+
+const GlyphMasks& glyphMasks() {
+    static const GlyphMasks table;
+    return table;
+}
+
+std::uint64_t repeatedByte(int colour) {
+    return static_cast<std::uint64_t>(colour & 0x0F) * 0x0101010101010101ULL;
+}
+
+std::size_t pixelOffset(int x, int y) {
+    return static_cast<std::size_t>(y) * Console::width + static_cast<std::size_t>(x);
+}
+
+// The first pixel of the cell's top row.
+std::size_t cellOrigin(int row, int column) {
+    return pixelOffset((column - 1) * Console::cellWidth, (row - 1) * Console::cellHeight);
+}
+
+// The clock's fields are in range; the modulo only keeps a faulty host to two digits.
+std::string twoDigits(int value) {
+    const int digits = ((value % 100) + 100) % 100;
+    return {static_cast<char>('0' + digits / 10), static_cast<char>('0' + digits % 10)};
+}
+
+}  // namespace
+
+Console::Console(Host& host, const Font& font) : host_(host), font_(font) {}
+
+// ---- Display mode -----------------------------------------------------------------------------
+
+void Console::setScreenMode(int mode, CallSite site) {
+    if (mode != graphicsMode) raiseError(illegalFunctionCall, site);
+    if (displayMode_ != graphicsMode) {
+        if (!host_.enterGraphicsMode()) raiseError(illegalFunctionCall, site);
+        displayMode_ = graphicsMode;
+        clearScreen();
+    }
+    colour_ = 15;
+    markChanged();
+}
+
+void Console::restoreStartupMode() {
+    if (displayMode_ == startupModeNumber) return;
+    host_.restoreStartupMode();
+    displayMode_ = startupModeNumber;
+    // Switching modes clears the display; the model follows so a later frame shows nothing stale.
+    clearScreen();
+}
+
+// ---- Text and graphics ------------------------------------------------------------------------
+
+void Console::clearScreen() {
+    surface_.fill(0);
+    grid_.fill(Cell{});
+    mark_.reset();  // its pixels are gone with the rest
+    cursor_ = {1, 1};
+    markChanged();
+}
+
+void Console::setColor(int colour, CallSite site) {
+    if (colour < 0 || colour > 15) raiseError(illegalFunctionCall, site);
+    colour_ = colour;
+}
+
+void Console::locate(int row, int column, CallSite site) {
+    if (row < 1 || row > rows || column < 1 || column > columns) {
+        raiseError(illegalFunctionCall, site);
+    }
+    placeCursor(row, column);
+}
+
+void Console::placeCursor(int row, int column) {
+    cursor_ = {row, column};
+    markChanged();
+}
+
+void Console::printText(std::string_view text, PrintEnd end) {
+    fitItem(text.size());
+    for (const char character : text) writeCharacter(static_cast<unsigned char>(character));
+    endItem(end);
+}
+
+void Console::tabTo(int column) {
+    // Computed without n - 1 so that the most negative argument cannot overflow.
+    const int target = column <= 1 ? 0 : (column - 1) % columns;
+    int current = cursor_.column - 1;
+    if (target < current) {
+        newLine();
+        current = 0;
+    }
+    for (; current < target; ++current) writeGlyph(' ');
+}
+
+void Console::drawBox(int x1, int y1, int x2, int y2, int colour, CallSite site) {
+    if (colour < 0 || colour > 15) raiseError(illegalFunctionCall, site);
+    const int left = std::min(x1, x2);
+    const int right = std::max(x1, x2);
+    const int top = std::min(y1, y2);
+    const int bottom = std::max(y1, y2);
+    const auto value = static_cast<std::uint8_t>(colour);
+
+    const int clippedLeft = std::max(left, 0);
+    const int clippedRight = std::min(right, width - 1);
+    const int clippedTop = std::max(top, 0);
+    const int clippedBottom = std::min(bottom, height - 1);
+
+    if (clippedLeft <= clippedRight) {
+        for (const int y : {top, bottom}) {
+            if (y < 0 || y >= height) continue;
+            std::fill_n(&surface_[pixelOffset(clippedLeft, y)], clippedRight - clippedLeft + 1,
+                        value);
+        }
+    }
+    if (clippedTop <= clippedBottom) {
+        for (const int x : {left, right}) {
+            if (x < 0 || x >= width) continue;
+            for (int y = clippedTop; y <= clippedBottom; ++y) surface_[pixelOffset(x, y)] = value;
+        }
+    }
+    markChanged();
+}
+
+void Console::writeCharacter(unsigned char code) {
+    switch (code) {
+        case 7:
+            bell();
+            return;
+        case 9:
+            do {
+                writeGlyph(' ');
+            } while ((cursor_.column - 1) % tabWidth != 0);
+            return;
+        case 10:
+        case 13:
+            newLine();
+            return;
+        case 11:
+            placeCursor(1, 1);
+            return;
+        case 12: {
+            const std::size_t viewportPixels = pixelRowsPerTextRow * viewportRows;
+            std::fill_n(surface_.begin(), viewportPixels, std::uint8_t{0});
+            std::fill_n(grid_.begin(), static_cast<std::size_t>(columns * viewportRows), Cell{});
+            placeCursor(1, 1);
+            return;
+        }
+        case 28:
+            // Right; from the row's last column (or the pending one) to column 1 of the next row.
+            if (cursor_.column < columns) {
+                placeCursor(cursor_.row, cursor_.column + 1);
+            } else if (cursor_.row < viewportRows) {
+                placeCursor(cursor_.row + 1, 1);
+            }
+            return;
+        case 29:
+            if (cursor_.column > columns) {
+                placeCursor(cursor_.row, columns);
+            } else if (cursor_.column > 1) {
+                placeCursor(cursor_.row, cursor_.column - 1);
+            } else if (cursor_.row > 1 && cursor_.row <= viewportRows) {
+                placeCursor(cursor_.row - 1, columns);
+            }
+            return;
+        case 30:
+            if (cursor_.row > 1) placeCursor(cursor_.row - 1, cursor_.column);
+            return;
+        case 31:
+            if (cursor_.row < viewportRows) placeCursor(cursor_.row + 1, cursor_.column);
+            return;
+        default:
+            writeGlyph(code);
+    }
+}
+
+void Console::writeGlyph(unsigned char code) {
+    if (cursor_.column >= pendingColumn) newLine();
+    drawCell(cursor_.row, cursor_.column, code);
+    ++cursor_.column;
+}
+
+void Console::newLine() {
+    cursor_.column = 1;
+    if (cursor_.row >= viewportRows) {
+        scrollViewport();
+        cursor_.row = viewportRows;
+    } else {
+        ++cursor_.row;
+    }
+    markChanged();
+}
+
+void Console::fitItem(std::size_t length) {
+    const auto columnsLeft = static_cast<std::size_t>(pendingColumn - cursor_.column);
+    if (length > columnsLeft && cursor_.column != 1) newLine();
+}
+
+void Console::endItem(PrintEnd end) {
+    switch (end) {
+        case PrintEnd::stay:
+            return;
+        case PrintEnd::newline:
+            newLine();
+            return;
+        case PrintEnd::zone: {
+            const int written = cursor_.column - 1;
+            const int spaces = zoneWidth - written % zoneWidth;
+            // A zone that would not fit whole on the row is taken on the next one.
+            if (spaces + zoneWidth > columns - written) {
+                newLine();
+                return;
+            }
+            for (int space = 0; space < spaces; ++space) writeGlyph(' ');
+            return;
+        }
+    }
+}
+
+void Console::drawCell(int row, int column, unsigned char code) {
+    grid_[static_cast<std::size_t>((row - 1) * columns + (column - 1))] = {
+        code, static_cast<std::uint8_t>(colour_)};
+    const std::uint8_t* glyph = font_.glyph(code);
+    const std::uint64_t ink = repeatedByte(colour_);
+    const auto& masks = glyphMasks().masks;
+    std::uint8_t* pixels = &surface_[cellOrigin(row, column)];
+    for (int line = 0; line < cellHeight; ++line, pixels += width) {
+        const std::uint64_t cellRow = masks[glyph[line]] & ink;
+        std::memcpy(pixels, &cellRow, sizeof cellRow);
+    }
+    markChanged();
+}
+
+void Console::scrollViewport() {
+    const std::size_t keptPixels = pixelRowsPerTextRow * (viewportRows - 1);
+    std::memmove(surface_.data(), surface_.data() + pixelRowsPerTextRow, keptPixels);
+    std::fill_n(surface_.begin() + static_cast<std::ptrdiff_t>(keptPixels), pixelRowsPerTextRow,
+                std::uint8_t{0});
+
+    const auto keptCells = static_cast<std::size_t>(columns * (viewportRows - 1));
+    std::copy(grid_.begin() + columns, grid_.begin() + columns * viewportRows, grid_.begin());
+    std::fill_n(grid_.begin() + static_cast<std::ptrdiff_t>(keptCells), columns, Cell{});
+    markChanged();
+}
+
+// ---- The line editor's mark -------------------------------------------------------------------
+
+namespace {
+
+void exclusiveOrCell(Console::Surface& surface, CellPosition cell, MarkShape shape, int colour) {
+    const int firstLine = shape == MarkShape::lowerHalf ? Console::cellHeight / 2 : 0;
+    const std::uint64_t ink = repeatedByte(colour);
+    std::uint8_t* pixels = &surface[cellOrigin(cell.row, cell.column) +
+                                    static_cast<std::size_t>(firstLine) * Console::width];
+    for (int line = firstLine; line < Console::cellHeight; ++line, pixels += Console::width) {
+        std::uint64_t cellRow;
+        std::memcpy(&cellRow, pixels, sizeof cellRow);
+        cellRow ^= ink;
+        std::memcpy(pixels, &cellRow, sizeof cellRow);
+    }
+}
+
+}  // namespace
+
+void Console::showMark(MarkShape shape) {
+    // A second mark would leave the first one's pixels behind when removed.
+    removeMark();
+    const CellPosition cell{cursor_.row, std::min(cursor_.column, columns)};
+    exclusiveOrCell(surface_, cell, shape, colour_);
+    mark_ = cell;
+    markShape_ = shape;
+    markColour_ = colour_;
+    markChanged();
+}
+
+void Console::removeMark() {
+    if (!mark_) return;
+    exclusiveOrCell(surface_, *mark_, markShape_, markColour_);
+    mark_.reset();
+    markChanged();
+}
+
+std::optional<CellPosition> Console::markedCell() const {
+    return mark_;
+}
+
+void Console::bell() {
+    host_.bell();
+}
+
+// ---- Keyboard ---------------------------------------------------------------------------------
+
+void Console::accept(const KeyPress& press) {
+    if (press.breakRequest) breakRequested_ = true;
+    if (press.code.empty()) return;  // a modifier alone: it puts nothing in the queue
+    if (queue_.size() >= queueCapacity) {
+        bell();
+        return;
+    }
+    queue_.push_back(press.code);
+}
+
+void Console::collectKeyPresses(QueueState queue) {
+    for (const KeyPress& press : host_.pollKeyPresses(queue)) accept(press);
+}
+
+TextString Console::pollKey() {
+    present();
+    collectKeyPresses(queue_.empty() ? QueueState::empty : QueueState::holdsKeys);
+    if (queue_.empty()) return {};
+    TextString key = std::move(queue_.front());
+    queue_.pop_front();
+    return key;
+}
+
+void Console::waitKey() {
+    present();
+    // Presses made before the wait join the queue first, so that only a later one ends it.
+    collectKeyPresses(QueueState::holdsKeys);
+    for (const KeyPress& press : host_.waitKeyPresses()) accept(press);
+}
+
+void Console::idle(std::chrono::milliseconds timeout) {
+    present();
+    host_.idle(timeout);
+}
+
+void Console::discardTypeAhead() {
+    queue_.clear();
+}
+
+bool Console::takeBreakRequest() {
+    return std::exchange(breakRequested_, false);
+}
+
+// ---- Clock ------------------------------------------------------------------------------------
+
+ClockReading Console::now() {
+    return host_.now();
+}
+
+TextString Console::dateText() {
+    const ClockReading reading = now();
+    const int year = ((reading.year % 10000) + 10000) % 10000;
+    return twoDigits(reading.month) + "-" + twoDigits(reading.day) + "-" + twoDigits(year / 100) +
+           twoDigits(year % 100);
+}
+
+TextString Console::timeText() {
+    const ClockReading reading = now();
+    int second = reading.second + (reading.hundredths >= 50 ? 1 : 0);
+    int minute = reading.minute;
+    int hour = reading.hour;
+    if (second >= 60) {
+        second = 0;
+        ++minute;
+    }
+    if (minute >= 60) {
+        minute = 0;
+        ++hour;
+    }
+    if (hour >= 24) hour = 0;
+    return twoDigits(hour) + ":" + twoDigits(minute) + ":" + twoDigits(second);
+}
+
+// ---- Console output ---------------------------------------------------------------------------
+
+bool Console::consoleRedirected() const {
+    return host_.consoleRedirected();
+}
+
+void Console::writeConsoleOutput(std::string_view bytes) {
+    if (consoleRedirected()) {
+        host_.writeConsoleOutput(bytes);
+        return;
+    }
+    for (const char byte : bytes) {
+        switch (byte) {
+            case '\r':
+                placeCursor(cursor_.row, 1);
+                break;
+            case '\n':
+                if (cursor_.row >= viewportRows) {
+                    scrollViewport();
+                    placeCursor(viewportRows, cursor_.column);
+                } else {
+                    placeCursor(cursor_.row + 1, cursor_.column);
+                }
+                break;
+            default:
+                writeGlyph(static_cast<unsigned char>(byte));
+        }
+    }
+}
+
+// ---- The model --------------------------------------------------------------------------------
+
+TextString Console::rowText(int row) const {
+    TextString text(columns, ' ');
+    for (int column = 1; column <= columns; ++column) {
+        text[static_cast<std::size_t>(column - 1)] = static_cast<char>(cell(row, column).character);
+    }
+    return text;
+}
+
+void Console::present() {
+    if (!changed_) return;
+    changed_ = false;
+    host_.present(*this);
+}
+
+}  // namespace quillfern
