@@ -1,11 +1,130 @@
 #include "files/printer.h"
 
+#include <array>
+
+#include "console/number_forms.h"
+
 namespace quillfern {
 
-Printer::Printer(PrinterPort& port) : port_(port) {}
-void Printer::closeAtEnd() { device_.reset(); }
+namespace {
 
-// Not built yet: returns at once, so the menu only draws itself again.
-void printBudget(Console&, const BudgetSheet&, Printer&) {}
+constexpr unsigned char backspace = 8;
+constexpr unsigned char lineFeed = 10;
+constexpr unsigned char carriageReturn = 13;
+constexpr unsigned char firstPrintable = 32;
+
+constexpr std::array<std::string_view, weeks + 1> weekHeadings{"", "WEEK1", "WEEK2", "WEEK3",
+                                                               "WEEK4"};
+
+// Weeks 1-3 are followed by the next zone, week 4 ends the line.
+PrintEnd endAfterWeek(int week) {
+    return week < weeks ? PrintEnd::zone : PrintEnd::newline;
+}
+
+}  // namespace
+
+Printer::Printer(PrinterPort& port) : port_(port) {}
+
+void Printer::printerText(std::string_view text, PrintEnd end, CallSite site) {
+    sendItem(text, end, site);
+}
+
+void Printer::printerNumber(Single value, PrintEnd end, CallSite site) {
+    sendItem(formatFree(value) + ' ', end, site);
+}
+
+void Printer::endOfJob(CallSite site) {
+    if (device_) device_->endOfJob(site);
+}
+
+void Printer::closeAtEnd() {
+    // Dropped before closing, so that a close that fails is not tried a second time.
+    const std::unique_ptr<PrinterDevice> device = std::move(device_);
+    if (device) device->close(CallSite::current());
+}
+
+void Printer::sendItem(std::string_view item, PrintEnd end, CallSite site) {
+    // The fit rule: an item that does not fit on the rest of a started line begins a new one.
+    if (static_cast<int>(item.size()) > width - column_ && column_ != 0) endLine(site);
+    for (const char character : item) sendCharacter(static_cast<unsigned char>(character), site);
+    switch (end) {
+        case PrintEnd::stay:
+            break;
+        case PrintEnd::newline:
+            endLine(site);
+            break;
+        case PrintEnd::zone:
+            endZone(site);
+            break;
+    }
+}
+
+void Printer::sendCharacter(unsigned char code, CallSite site) {
+    // A carriage return has already sent its line feed, so a line end is CR LF exactly once.
+    if (code == lineFeed && lastWasCarriageReturn_) {
+        lastWasCarriageReturn_ = false;
+        return;
+    }
+    if (!device_) device_ = port_.open(site);
+    device_->send(code, site);
+    if (code >= firstPrintable) {
+        ++column_;
+    } else if (code == carriageReturn) {
+        column_ = 0;
+    } else if (code == backspace && column_ > 0) {
+        --column_;
+    }
+    lastWasCarriageReturn_ = code == carriageReturn;
+    if (code == carriageReturn) device_->send(lineFeed, site);
+    // At or past the width (past it only when the wrap itself failed before) the line ends.
+    if (code >= firstPrintable && column_ >= width) sendCharacter(carriageReturn, site);
+}
+
+void Printer::endLine(CallSite site) {
+    sendCharacter(carriageReturn, site);
+    sendCharacter(lineFeed, site);
+}
+
+void Printer::endZone(CallSite site) {
+    const int blanks = zoneWidth - column_ % zoneWidth;
+    // A zone that would leave less than a whole zone on the line is not started.
+    if (blanks + zoneWidth > width - column_) {
+        if (column_ != 0) endLine(site);
+        return;
+    }
+    for (int blank = 0; blank < blanks; ++blank) sendCharacter(' ', site);
+}
+
+void printBudget(Console& console, const BudgetSheet& sheet, Printer& printer) {
+    console.clearScreen();
+    // Shown before the first byte goes out: a real printer may take a while.
+    console.present();
+
+    for (int week = 0; week <= weeks; ++week) {
+        printer.printerText(weekHeadings[week], week < weeks ? PrintEnd::zone : PrintEnd::newline);
+    }
+    printer.printerText("", PrintEnd::newline);
+
+    printer.printerText("SALARY", PrintEnd::zone);
+    for (int week = 1; week <= weeks; ++week) {
+        printer.printerNumber(sheet.weeklySalary, endAfterWeek(week));
+    }
+    printer.printerText("", PrintEnd::newline);
+
+    for (int row = 1; row <= expenseRows; ++row) {
+        const ExpenseRow& expense = sheet.rows[row];
+        printer.printerText(expense.description, PrintEnd::zone);
+        for (int week = 1; week <= weeks; ++week) {
+            printer.printerNumber(expense.amounts[week], endAfterWeek(week));
+        }
+    }
+
+    printer.printerText("TOTAL", PrintEnd::zone);
+    for (int week = 1; week <= weeks; ++week) {
+        printer.printerNumber(sheet.weekRemainder(week), endAfterWeek(week));
+    }
+
+    printer.endOfJob();
+}
 
 }  // namespace quillfern

@@ -9,7 +9,11 @@
 
 namespace quillfern {
 
-// `destination` is the --printer value: "" for the default, "|COMMAND" for a pipe, else a path.
+// The first parallel printer device; when there is none the spooler takes the printout.
+inline constexpr const char* parallelPrinterDevice = "/dev/lp0";
+
+// `destination` is the --printer value: "" for the default, "|COMMAND" for a command that takes
+// the printout on its standard input (run by /bin/sh), else a path.
 std::unique_ptr<PrinterPort> makePrinterPort(const std::string& destination);
 
 }  // namespace quillfern

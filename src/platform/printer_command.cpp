@@ -1,0 +1,136 @@
+#include "platform/printer_command.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+#include "platform/printer_conditions.h"
+#include "platform/printer_descriptor.h"
+
+extern char** environ;
+
+namespace quillfern {
+
+namespace {
+
+// posix_spawn's attribute and file action objects, given back however the start ends.
+class SpawnSettings {
+  public:
+    SpawnSettings() {
+        posix_spawnattr_init(&attributes_);
+        posix_spawn_file_actions_init(&actions_);
+    }
+    ~SpawnSettings() {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attributes_);
+    }
+    SpawnSettings(const SpawnSettings&) = delete;
+    SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+    posix_spawnattr_t attributes_;
+    posix_spawn_file_actions_t actions_;
+};
+
+}  // namespace
+
+CommandJob::CommandJob(const std::vector<std::string>& arguments, CommandOutput output,
+                       CallSite site) {
+    int ends[2];
+    // Close-on-exec, so that no other child (the help viewer's interpreter) holds the pipe open
+    // and keeps the program from seeing the end of its input.
+    if (pipe2(ends, O_CLOEXEC) != 0) raiseError(deviceUnavailable, site);
+    const int readEnd = ends[0];
+    pipe_ = ends[1];
+
+    SpawnSettings settings;
+    posix_spawn_file_actions_adddup2(&settings.actions_, readEnd, STDIN_FILENO);
+    if (output == CommandOutput::discarded) {
+        posix_spawn_file_actions_addopen(&settings.actions_, STDOUT_FILENO, "/dev/null", O_WRONLY,
+                                         0);
+        posix_spawn_file_actions_addopen(&settings.actions_, STDERR_FILENO, "/dev/null", O_WRONLY,
+                                         0);
+    }
+    // The program ignores SIGPIPE for itself; the child gets the ordinary disposition back.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&settings.attributes_, &defaults);
+    sigset_t noneBlocked;
+    sigemptyset(&noneBlocked);
+    posix_spawnattr_setsigmask(&settings.attributes_, &noneBlocked);
+    posix_spawnattr_setflags(&settings.attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const int started = posix_spawn(&child_, argv[0], &settings.actions_, &settings.attributes_,
+                                    argv.data(), environ);
+    ::close(readEnd);
+    if (started != 0) {
+        ::close(pipe_);
+        pipe_ = -1;
+        child_ = -1;
+        raiseError(deviceUnavailable, site);
+    }
+}
+
+CommandJob::~CommandJob() {
+    closeAndWait();
+}
+
+void CommandJob::send(unsigned char byte, CallSite site) {
+    const int failure = pipe_ < 0 ? EBADF : writeByte(pipe_, byte);
+    if (failure != 0) raiseError(sortWriteFailure(failure), site);
+}
+
+void CommandJob::finish(CallSite site) {
+    const int status = closeAndWait();
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        raiseError(deviceIoError, site);
+    }
+}
+
+int CommandJob::closeAndWait() {
+    if (pipe_ >= 0) {
+        ::close(pipe_);
+        pipe_ = -1;
+    }
+    if (child_ < 0) return -1;
+    int status = 0;
+    pid_t waited = -1;
+    do {
+        waited = waitpid(child_, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    child_ = -1;
+    return waited < 0 ? -1 : status;
+}
+
+std::string findOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string_view directories = path ? path : "/usr/bin:/bin";
+    while (true) {
+        const std::size_t separator = directories.find(':');
+        const std::string_view entry = directories.substr(0, separator);
+        // An empty entry is the current directory.
+        const std::filesystem::path directory = entry.empty() ? std::string_view(".") : entry;
+        const std::string candidate = (directory / program).string();
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        if (separator == std::string_view::npos) return "";
+        directories.remove_prefix(separator + 1);
+    }
+}
+
+}  // namespace quillfern

@@ -1,0 +1,152 @@
+#include "platform/printer_descriptor.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <optional>
+
+#include "platform/printer_conditions.h"
+
+namespace quillfern {
+
+namespace {
+
+DestinationKind kindOf(const struct stat& info) {
+    if (S_ISCHR(info.st_mode)) return DestinationKind::characterDevice;
+    if (S_ISFIFO(info.st_mode)) return DestinationKind::fifo;
+    if (S_ISREG(info.st_mode)) return DestinationKind::regularFile;
+    return DestinationKind::other;
+}
+
+int openFlags(DestinationKind kind) {
+    switch (kind) {
+        case DestinationKind::characterDevice:
+            return O_WRONLY | O_NOCTTY | O_CLOEXEC;
+        case DestinationKind::fifo:
+            // Without a reader this fails at once (ENXIO) instead of waiting for one.
+            return O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+        case DestinationKind::regularFile:
+        case DestinationKind::other:
+            break;
+    }
+    return O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+}
+
+int openRetryingInterrupts(const std::string& path, int flags) {
+    int descriptor = -1;
+    do {
+        descriptor = ::open(path.c_str(), flags, 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+class DescriptorDevice : public PrinterDevice {
+  public:
+    DescriptorDevice(int descriptor, DestinationKind kind) : descriptor_(descriptor), kind_(kind) {
+        if (kind_ == DestinationKind::characterDevice) abortOnErrors();
+    }
+    ~DescriptorDevice() override { release(); }
+    DescriptorDevice(const DescriptorDevice&) = delete;
+    DescriptorDevice& operator=(const DescriptorDevice&) = delete;
+
+    void send(unsigned char byte, CallSite site) override {
+        const int failure = writeByte(descriptor_, byte);
+        if (failure == 0) return;
+        std::optional<int> condition;
+        if (kind_ == DestinationKind::characterDevice) {
+            if (const std::optional<int> status = readLineStatus(descriptor_)) {
+                condition = sortLineStatus(*status);
+            }
+        }
+        raiseError(condition.value_or(sortWriteFailure(failure)), site);
+    }
+
+    void close(CallSite site) override {
+        if (release() != 0) raiseError(deviceIoError, site);
+    }
+
+  private:
+    // The parallel port driver otherwise waits, retrying, for as long as the printer is off line
+    // or out of paper; the program wants the condition at once, as its error.
+    void abortOnErrors() {
+        int flags = 0;
+        if (ioctl(descriptor_, LPGETFLAGS, &flags) != 0) return;
+        previousAbort_ = (flags & LP_ABORT) != 0;
+        ioctl(descriptor_, LPABORT, 1);
+    }
+
+    // Closes the descriptor once, giving the driver its own setting back: 0 or the error number.
+    int release() {
+        if (descriptor_ < 0) return 0;
+        if (previousAbort_) ioctl(descriptor_, LPABORT, *previousAbort_ ? 1 : 0);
+        const int result = ::close(descriptor_);
+        descriptor_ = -1;
+        // After EINTR the descriptor is gone all the same on this system.
+        return result == 0 || errno == EINTR ? 0 : errno;
+    }
+
+    int descriptor_;
+    DestinationKind kind_;
+    std::optional<bool> previousAbort_;
+};
+
+}  // namespace
+
+std::unique_ptr<PrinterDevice> openPrinterPath(const std::string& path, AcceptedPaths accepted,
+                                               CallSite site) {
+    struct stat info {};
+    DestinationKind kind = DestinationKind::regularFile;
+    if (::stat(path.c_str(), &info) == 0) {
+        kind = kindOf(info);
+    } else if (errno != ENOENT || accepted == AcceptedPaths::characterDeviceOnly) {
+        raiseError(deviceUnavailable, site);
+    }
+    if (kind == DestinationKind::other || (accepted == AcceptedPaths::characterDeviceOnly &&
+                                           kind != DestinationKind::characterDevice)) {
+        raiseError(deviceUnavailable, site);
+    }
+
+    const int descriptor = openRetryingInterrupts(path, openFlags(kind));
+    if (descriptor < 0) raiseError(sortOpenFailure(errno, kind), site);
+    if (kind == DestinationKind::fifo) {
+        // Once a reader is there, a full FIFO is waited on like a busy printer.
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    }
+    return std::make_unique<DescriptorDevice>(descriptor, kind);
+}
+
+int writeByte(int descriptor, unsigned char byte) {
+    // SIGPIPE is held back for the write, and one that the write itself raised is taken off again,
+    // so that a broken pipe is only the EPIPE of the write, whatever the process does with it.
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+    sigset_t previousMask;
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, &previousMask);
+
+    ssize_t written = 0;
+    do {
+        written = ::write(descriptor, &byte, 1);
+    } while (written < 0 && errno == EINTR);
+    // A device that takes nothing is one that is not ready.
+    const int failure = written == 1 ? 0 : written == 0 ? EAGAIN : errno;
+
+    if (failure == EPIPE && !alreadyPending) {
+        const timespec noWait{};
+        sigtimedwait(&brokenPipe, nullptr, &noWait);
+    }
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    return failure;
+}
+
+}  // namespace quillfern
