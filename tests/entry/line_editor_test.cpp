@@ -248,9 +248,15 @@ TEST(LineEditorDisplay, WrapsFromTheStartCell) {
 }
 
 TEST(LineEditorDisplay, StartInThePendingColumnStepsToTheNextRow) {
-    EditSession session({"ab", enterKey}, {5, Console::pendingColumn});
-    session.edit();
-    EXPECT_EQ(screenRows(session.console(), 5, 6), "\nab");
+    EditSession typedLine({"ab", enterKey}, {5, Console::pendingColumn});
+    typedLine.edit();
+    EXPECT_EQ(screenRows(typedLine.console(), 5, 6), "\nab");
+
+    // Even with nothing typed, the cursor waits on the next row, and Enter leaves it there.
+    EditSession emptyLine({enterKey}, {5, Console::pendingColumn});
+    emptyLine.edit();
+    EXPECT_EQ(emptyLine.console().cursorRow(), 6);
+    EXPECT_EQ(emptyLine.console().cursorColumn(), 1);
 }
 
 TEST(LineEditorDisplay, CursorBehindColumn80StandsOnTheNextRow) {
@@ -309,6 +315,16 @@ TEST(LineEditorDisplay, EditsAfterTheLineScrolled) {
     // Home took the cursor to the start of the line, now on row 28; Enter leaves it there.
     EXPECT_EQ(session.console().cursorRow(), 28);
     EXPECT_EQ(session.console().cursorColumn(), 1);
+}
+
+TEST(LineEditorDisplay, RewritingPastTheBottomRowScrolls) {
+    // 79 characters on row 29, then two inserted at the start: the second pushes the last x
+    // over the row's end while the cursor stays inside the line, on what is now row 28.
+    EditSession session({std::string(79, 'x'), homeKey, insertKey, "yy", enterKey}, {29, 1});
+    session.edit();
+    EXPECT_EQ(screenRows(session.console(), 28, 29), "yy" + std::string(78, 'x') + "\nx");
+    EXPECT_EQ(session.console().cursorRow(), 28);
+    EXPECT_EQ(session.console().cursorColumn(), 3);
 }
 
 TEST(LineEditorDisplay, MovingBehindAFullBottomRowScrolls) {

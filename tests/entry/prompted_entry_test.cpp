@@ -137,25 +137,28 @@ TEST(PromptedEntry, PromptIsWrittenWithoutTheFitRule) {
 TEST(PromptedEntry, RedoLeavesTheNextRowAndAsksAgain) {
     EntrySession session({"abc", enterKey, "7", enterKey}, 26, "KEEP");
     EXPECT_EQ(promptedNumber(session.console(), "AMOUNT"), Single{7});
-    EXPECT_EQ(screenRows(session.console(), 26, 29),
+    // Rows 26-29 as they stood while the question waited again: the new line behind the valid
+    // answer on row 29 has scrolled them up by one since.
+    EXPECT_EQ(screenRows(session.console(), 25, 29),
               "AMOUNT? abc\n"
               "KEEP\n"
               "Redo from start\n"
-              "AMOUNT? 7");
+              "AMOUNT? 7\n");
 }
 
 TEST(PromptedEntry, RedoFromTheBottomRowScrolls) {
     EntrySession session({"abc", enterKey, "abc", enterKey, "7", enterKey}, 26, "KEEP");
     EXPECT_EQ(promptedNumber(session.console(), "AMOUNT"), Single{7});
-    // The second answer stands on row 29; each of the three new lines behind it scrolls.
-    EXPECT_EQ(screenRows(session.console(), 23, 29),
+    // The second answer stands on row 29; each of the three new lines behind it scrolls, and so
+    // does the one behind the valid answer.
+    EXPECT_EQ(screenRows(session.console(), 22, 29),
               "AMOUNT? abc\n"
               "KEEP\n"
               "Redo from start\n"
               "AMOUNT? abc\n"
               "\n"
               "Redo from start\n"
-              "AMOUNT? 7");
+              "AMOUNT? 7\n");
 }
 
 TEST(PromptedEntry, ConversionErrorsShowTheirMessage) {
