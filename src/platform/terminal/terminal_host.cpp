@@ -1,0 +1,406 @@
+#include "platform/terminal/terminal_host.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+// ncurses defines macros that clash with ordinary names; keep it last.
+#include <ncurses.h>
+
+#include "console/console.h"
+#include "console/palette.h"
+#include "platform/headless_host.h"
+#include "platform/host_signals.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_frame.h"
+
+namespace quillfern {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// How the 16 palette colours reach the terminal, best first.
+enum class ColourMode {
+    exactPalette,          // the terminal's colour slots set to the palette's values
+    sixteenColours,        // the terminal's own 16 standard colours
+    eightColoursWithBold,  // 8 colours, bold for the bright half
+    monochrome,
+};
+
+// PC colour numbers run blue, green, cyan, red; curses' run red, green, yellow, blue.
+constexpr short cursesColourOf[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// ncurses wants colour intensities from 0 to 1000.
+short cursesIntensity(std::uint8_t eightBit) {
+    return static_cast<short>(eightBit * 1000 / 255);
+}
+
+// Box drawing and the glyphs of code page 437 need a UTF-8 character type; LC_CTYPE only, so
+// that nothing else of the program (number forms) follows the user's locale.
+void useUtf8Characters() {
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+TerminalFrame frameOf(const Console& console) {
+    ConsoleGrid grid;
+    for (int row = 1; row <= Console::rows; ++row) {
+        for (int column = 1; column <= Console::columns; ++column) {
+            grid[static_cast<std::size_t>((row - 1) * Console::columns + (column - 1))] =
+                console.cell(row, column);
+        }
+    }
+    return composeTerminalFrame(grid, console.surface(), console.markedCell());
+}
+
+class TerminalHost : public Host {
+  public:
+    TerminalHost(int terminal, FILE* output, FILE* input)
+        : terminal_(terminal),
+          output_(output),
+          input_(input),
+          redirected_(!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {}
+
+    ~TerminalHost() override {
+        leaveScreen();
+        std::fclose(input_);
+        std::fclose(output_);
+    }
+
+    std::vector<KeyPress> pollKeyPresses(QueueState) override {
+        collectInput();
+        return std::exchange(ready_, {});
+    }
+
+    std::vector<KeyPress> waitKeyPresses() override {
+        for (;;) {
+            collectInput();
+            if (!ready_.empty()) return std::exchange(ready_, {});
+            waitForInput(std::nullopt);
+        }
+    }
+
+    void idle(std::chrono::milliseconds timeout) override {
+        const auto end = SteadyClock::now() + timeout;
+        for (;;) {
+            collectInput();
+            const auto now = SteadyClock::now();
+            if (!ready_.empty() || now >= end) return;
+            waitForInput(std::chrono::ceil<std::chrono::milliseconds>(end - now));
+        }
+    }
+
+    ClockReading now() override { return systemClock(); }
+
+    void bell() override {
+        if (active_) beep();
+    }
+
+    void present(const Console& console) override {
+        frame_ = frameOf(console);
+        if (active_) draw();
+    }
+
+    bool enterGraphicsMode() override {
+        if (active_) return true;
+        useUtf8Characters();
+        screen_ = newterm(nullptr, output_, input_);
+        if (screen_ == nullptr) return false;
+        set_term(screen_);
+        raw();
+        noecho();
+        nonl();
+        meta(stdscr, TRUE);
+        intrflush(stdscr, FALSE);
+        // Keys are read from the descriptor here, never through ncurses, so it must not stop an
+        // update to look for them.
+        typeahead(-1);
+        takeRawKeyboard();
+        def_prog_mode();
+        setUpColours();
+        curs_set(0);
+        cursorVisible_ = false;
+        active_ = true;
+        shown_.reset();
+        draw();
+        return true;
+    }
+
+    void restoreStartupMode() override { leaveScreen(); }
+
+    bool consoleRedirected() const override { return redirected_; }
+
+    void writeConsoleOutput(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return;
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+
+    void releaseConsole() override {
+        if (!active_) return;
+        def_prog_mode();
+        endwin();
+        released_ = true;
+    }
+
+    void reclaimConsole() override {
+        if (!released_) return;
+        released_ = false;
+        reset_prog_mode();
+        clearok(curscr, TRUE);
+        shown_.reset();
+        draw();
+    }
+
+  private:
+    // Ctrl+C, Ctrl+S, Ctrl+Q, Ctrl+Z, Ctrl+V and Enter must arrive as the bytes they are.
+    void takeRawKeyboard() {
+        termios settings{};
+        if (tcgetattr(terminal_, &settings) != 0) return;
+        settings.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT);
+        settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+        settings.c_cc[VMIN] = 1;
+        settings.c_cc[VTIME] = 0;
+        tcsetattr(terminal_, TCSANOW, &settings);
+    }
+
+    void leaveScreen() {
+        if (screen_ == nullptr) return;
+        if (!released_) endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+        active_ = false;
+        released_ = false;
+        std::fflush(output_);
+    }
+
+    void setUpColours() {
+        colourMode_ = ColourMode::monochrome;
+        if (!has_colors() || start_color() == ERR) return;
+        if (COLOR_PAIRS < 17) return;
+        if (can_change_color() && COLORS >= 16) {
+            // Above the first 16 where there is room, so the user's own 16 stay as they were.
+            const short base = COLORS >= 32 ? 16 : 0;
+            bool allSet = true;
+            for (short index = 0; index < 16; ++index) {
+                const Rgb colour = paletteColour(index);
+                allSet =
+                    allSet &&
+                    init_color(static_cast<short>(base + index), cursesIntensity(colour.red),
+                               cursesIntensity(colour.green), cursesIntensity(colour.blue)) == OK;
+            }
+            if (allSet) {
+                for (short index = 0; index < 16; ++index) {
+                    init_pair(static_cast<short>(index + 1), static_cast<short>(base + index),
+                              base);
+                }
+                colourMode_ = ColourMode::exactPalette;
+                return;
+            }
+        }
+        const bool sixteen = COLORS >= 16;
+        for (short index = 0; index < 16; ++index) {
+            short foreground = cursesColourOf[index & 7];
+            if (sixteen && index >= 8) foreground = static_cast<short>(foreground + 8);
+            init_pair(static_cast<short>(index + 1), foreground, COLOR_BLACK);
+        }
+        colourMode_ = sixteen ? ColourMode::sixteenColours : ColourMode::eightColoursWithBold;
+    }
+
+    attr_t attributesOf(std::uint8_t colour) const {
+        if (colourMode_ == ColourMode::eightColoursWithBold && colour >= 8) return A_BOLD;
+        if (colourMode_ == ColourMode::monochrome && colour >= 8) return A_BOLD;
+        return A_NORMAL;
+    }
+
+    short pairOf(std::uint8_t colour) const {
+        return colourMode_ == ColourMode::monochrome ? 0 : static_cast<short>((colour & 15) + 1);
+    }
+
+    bool gridFits() const { return LINES >= Console::rows && COLS >= Console::columns; }
+
+    void draw() {
+        if (!active_ || released_) return;
+        if (!gridFits()) {
+            drawTooSmallMessage();
+            return;
+        }
+        if (!shown_) {
+            werase(stdscr);
+            clearok(curscr, TRUE);
+        }
+        for (int row = 1; row <= Console::rows; ++row) {
+            for (int column = 1; column <= Console::columns; ++column) {
+                const TerminalCell& cell = frame_.at(row, column);
+                if (shown_ && shown_->at(row, column) == cell) continue;
+                const wchar_t text[2] = {static_cast<wchar_t>(cell.character), L'\0'};
+                cchar_t shown{};
+                setcchar(&shown, text, attributesOf(cell.colour), pairOf(cell.colour), nullptr);
+                mvwadd_wch(stdscr, row - 1, column - 1, &shown);
+            }
+        }
+        shown_ = frame_;
+        if (frame_.cursor) {
+            const int column = std::min(frame_.cursor->column, static_cast<int>(Console::columns));
+            wmove(stdscr, frame_.cursor->row - 1, column - 1);
+        }
+        showCursor(frame_.cursor.has_value());
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
+
+    void showCursor(bool visible) {
+        if (visible == cursorVisible_) return;
+        curs_set(visible ? 1 : 0);
+        cursorVisible_ = visible;
+    }
+
+    void drawTooSmallMessage() {
+        werase(stdscr);
+        const std::string message = "Quillfern needs a terminal of at least 80 x 30; this one is " +
+                                    std::to_string(COLS) + " x " + std::to_string(LINES) +
+                                    ". Please make it larger.";
+        int row = 0;
+        for (std::size_t start = 0; start < message.size() && row < LINES; ++row) {
+            const std::size_t width = static_cast<std::size_t>(std::max(COLS, 1));
+            mvwaddnstr(stdscr, row, 0, message.c_str() + start, static_cast<int>(width));
+            start += width;
+        }
+        showCursor(false);
+        shown_.reset();
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
+
+    void applyResize() {
+        winsize size{};
+        if (ioctl(terminal_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+            return;
+        if (active_) {
+            resizeterm(size.ws_row, size.ws_col);
+            shown_.reset();
+            draw();
+        }
+    }
+
+    // Reads what the terminal has sent, without waiting, and acts on the signals that came.
+    void collectInput() {
+        if (signals_.takeResize()) applyResize();
+        while (signals_.takeBreak()) accept({KeyPress{"", true}});
+        if (!released_) readTerminal();
+        accept(decoder_.expire(SteadyClock::now()));
+        if (signals_.shutdownRequested()) throw HostShutdown{};
+    }
+
+    void readTerminal() {
+        char buffer[512];
+        for (;;) {
+            pollfd ready{terminal_, POLLIN, 0};
+            if (poll(&ready, 1, 0) <= 0) return;
+            const ssize_t count = read(terminal_, buffer, sizeof buffer);
+            if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+            if (count <= 0) {
+                // The terminal is gone (end of input or an error after a hang-up).
+                signals_.requestShutdown();
+                return;
+            }
+            accept(decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(count)),
+                                 SteadyClock::now()));
+        }
+    }
+
+    // Keys typed while the terminal is too small for the grid are dropped: the person cannot
+    // see what they would act on.
+    void accept(const std::vector<KeyPress>& presses) {
+        if (active_ && !gridFits()) return;
+        ready_.insert(ready_.end(), presses.begin(), presses.end());
+    }
+
+    // Sleeps until the terminal has input, a signal arrives, `timeout` passes or an unfinished
+    // key sequence's time runs out.
+    void waitForInput(std::optional<std::chrono::milliseconds> timeout) {
+        if (const auto deadline = decoder_.deadline()) {
+            const auto untilDeadline =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline - SteadyClock::now());
+            const auto bounded = std::max(untilDeadline, std::chrono::milliseconds(0));
+            timeout = timeout ? std::min(*timeout, bounded) : bounded;
+        }
+        pollfd sources[2] = {{released_ ? -1 : terminal_, POLLIN, 0},
+                             {signals_.wakeDescriptor(), POLLIN, 0}};
+        poll(sources, 2, timeout ? static_cast<int>(timeout->count()) : -1);
+        signals_.drainWake();
+    }
+
+    int terminal_;
+    FILE* output_;
+    FILE* input_;
+    bool redirected_;
+    HostSignals signals_;
+    SCREEN* screen_ = nullptr;
+    bool active_ = false;
+    bool released_ = false;
+    bool cursorVisible_ = true;
+    ColourMode colourMode_ = ColourMode::monochrome;
+    TerminalKeyDecoder decoder_;
+    std::vector<KeyPress> ready_;
+    TerminalFrame frame_;
+    std::optional<TerminalFrame> shown_;
+};
+
+}  // namespace
+
+bool terminalAvailable() {
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0' || std::strcmp(type, "dumb") == 0) return false;
+    const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) return false;
+    close(terminal);
+    return true;
+}
+
+std::unique_ptr<Host> makeTerminalHost() {
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') {
+        throw std::runtime_error("the terminal display needs TERM to name the terminal type");
+    }
+    const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) {
+        throw std::runtime_error(std::string("no terminal to draw on (/dev/tty: ") +
+                                 std::strerror(errno) + ")");
+    }
+    const int inputCopy = fcntl(terminal, F_DUPFD_CLOEXEC, 0);
+    FILE* output = fdopen(terminal, "w");
+    FILE* input = inputCopy >= 0 ? fdopen(inputCopy, "r") : nullptr;
+    if (output == nullptr || input == nullptr) {
+        if (output != nullptr)
+            std::fclose(output);
+        else
+            close(terminal);
+        if (input != nullptr)
+            std::fclose(input);
+        else if (inputCopy >= 0)
+            close(inputCopy);
+        throw std::runtime_error("cannot open the terminal's streams");
+    }
+    return std::make_unique<TerminalHost>(terminal, output, input);
+}
+
+}  // namespace quillfern

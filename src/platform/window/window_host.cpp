@@ -1,0 +1,345 @@
+#include "platform/window/window_host.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "console/palette.h"
+#include "platform/headless_host.h"
+#include "platform/host_signals.h"
+#include "platform/window/window_keys.h"
+
+namespace quillfern {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr const char* windowTitle = "Quillfern Personal Finance";
+
+// Key waits wake this often to see the signals, which SDL's wait does not notice.
+constexpr auto signalCheckInterval = 250ms;
+constexpr auto flashLength = 80ms;
+
+// The bell: the PC speaker's 800 Hz for a fifth of a second.
+constexpr int toneRate = 22050;
+constexpr int toneFrequency = 800;
+constexpr auto toneLength = 200ms;
+
+void setSoftwareFramebuffer() {
+    // The window's own framebuffer, written by the program: measured far cheaper to start and to
+    // run than any SDL renderer, all of which go through an OpenGL context here.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SIGINT, SIGTERM and SIGHUP are the host's (HostSignals), not a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
+std::vector<Sint16> toneSamples() {
+    const int count = static_cast<int>(toneRate * toneLength.count() / 1000);
+    std::vector<Sint16> samples(static_cast<std::size_t>(count));
+    const int halfPeriod = toneRate / toneFrequency / 2;
+    for (int index = 0; index < count; ++index) {
+        samples[static_cast<std::size_t>(index)] = (index / halfPeriod) % 2 == 0 ? 3000 : -3000;
+    }
+    return samples;
+}
+
+class WindowHost : public Host {
+  public:
+    WindowHost() : redirected_(!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {}
+
+    ~WindowHost() override {
+        closeWindow();
+        if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+        SDL_Quit();
+    }
+
+    std::vector<KeyPress> pollKeyPresses(QueueState) override {
+        collectEvents();
+        return std::exchange(ready_, {});
+    }
+
+    std::vector<KeyPress> waitKeyPresses() override {
+        for (;;) {
+            collectEvents();
+            if (!ready_.empty()) return std::exchange(ready_, {});
+            waitForEvent(std::nullopt);
+        }
+    }
+
+    void idle(std::chrono::milliseconds timeout) override {
+        const auto end = SteadyClock::now() + timeout;
+        for (;;) {
+            collectEvents();
+            const auto now = SteadyClock::now();
+            if (!ready_.empty() || now >= end) return;
+            waitForEvent(std::chrono::ceil<std::chrono::milliseconds>(end - now));
+        }
+    }
+
+    ClockReading now() override { return systemClock(); }
+
+    void bell() override {
+        if (bell_ == BellKind::untried) openAudio();
+        if (bell_ == BellKind::tone) {
+            SDL_ClearQueuedAudio(audio_);
+            SDL_QueueAudio(audio_, tone_.data(),
+                           static_cast<Uint32>(tone_.size() * sizeof(Sint16)));
+            return;
+        }
+        if (window_ == nullptr) return;
+        flashUntil_ = SteadyClock::now() + flashLength;
+        changed_ = true;
+        showIfDue();
+    }
+
+    void present(const Console& console) override {
+        std::copy(console.surface().begin(), console.surface().end(), frame_.begin());
+        changed_ = true;
+        showIfDue();
+    }
+
+    bool enterGraphicsMode() override {
+        if (window_ != nullptr) return true;
+        scale_ = largestScale();
+        window_ =
+            SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             Console::width * scale_, Console::height * scale_, SDL_WINDOW_SHOWN);
+        if (window_ == nullptr) return false;
+        staging_ = SDL_CreateRGBSurfaceWithFormat(
+            0, Console::width * scale_, Console::height * scale_, 32, SDL_PIXELFORMAT_XRGB8888);
+        if (staging_ == nullptr) {
+            closeWindow();
+            return false;
+        }
+        for (int index = 0; index < 16; ++index) {
+            const Rgb colour = paletteColour(index);
+            pixelOf_[static_cast<std::size_t>(index)] =
+                SDL_MapRGB(staging_->format, colour.red, colour.green, colour.blue);
+        }
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        const int refreshRate = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 &&
+                                        mode.refresh_rate > 0
+                                    ? mode.refresh_rate
+                                    : 60;
+        frameInterval_ = std::chrono::duration_cast<SteadyClock::duration>(
+            std::chrono::duration<double>(1.0 / refreshRate));
+        SDL_StartTextInput();
+        frame_.fill(0);
+        changed_ = true;
+        lastShown_.reset();
+        showIfDue();
+        return true;
+    }
+
+    void restoreStartupMode() override { closeWindow(); }
+
+    bool consoleRedirected() const override { return redirected_; }
+
+    void writeConsoleOutput(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return;
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+
+  private:
+    enum class BellKind { untried, tone, flash };
+    enum class Shading { normal, inverted };
+
+    void closeWindow() {
+        if (staging_ != nullptr) SDL_FreeSurface(staging_);
+        staging_ = nullptr;
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+
+    // The largest whole factor at which the whole window fits the usable part of the screen.
+    static int largestScale() {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
+        return std::max(1, std::min(bounds.w / Console::width, bounds.h / Console::height));
+    }
+
+    void openAudio() {
+        bell_ = BellKind::flash;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        SDL_AudioSpec wanted{};
+        wanted.freq = toneRate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 1;
+        wanted.samples = 1024;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        if (audio_ == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        tone_ = toneSamples();
+        SDL_PauseAudioDevice(audio_, 0);
+        bell_ = BellKind::tone;
+    }
+
+    // Shows the latest frame when it changed and a display refresh has passed since the last.
+    void showIfDue() {
+        if (window_ == nullptr) return;
+        const auto now = SteadyClock::now();
+        if (flashUntil_ && now >= *flashUntil_) {
+            flashUntil_.reset();
+            changed_ = true;
+        }
+        if (!changed_ || (lastShown_ && now < *lastShown_ + frameInterval_)) return;
+        paint(flashUntil_ ? Shading::inverted : Shading::normal);
+        lastShown_ = now;
+        changed_ = false;
+    }
+
+    void paint(Shading shading) {
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (target == nullptr) return;
+        const int width = Console::width * scale_;
+        const std::uint8_t flip = shading == Shading::inverted ? 15 : 0;
+        if (SDL_MUSTLOCK(staging_)) SDL_LockSurface(staging_);
+        auto* pixels = static_cast<std::uint8_t*>(staging_->pixels);
+        for (int y = 0; y < Console::height; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y * scale_) *
+                                                               staging_->pitch);
+            const std::uint8_t* source = &frame_[static_cast<std::size_t>(y * Console::width)];
+            for (int x = 0; x < Console::width; ++x) {
+                const Uint32 pixel = pixelOf_[(source[x] ^ flip) & 15];
+                for (int repeat = 0; repeat < scale_; ++repeat) row[x * scale_ + repeat] = pixel;
+            }
+            for (int repeat = 1; repeat < scale_; ++repeat) {
+                std::memcpy(
+                    pixels + static_cast<std::ptrdiff_t>(y * scale_ + repeat) * staging_->pitch,
+                    row, static_cast<std::size_t>(width) * sizeof(Uint32));
+            }
+        }
+        if (SDL_MUSTLOCK(staging_)) SDL_UnlockSurface(staging_);
+        SDL_BlitSurface(staging_, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT:
+                closing_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) closing_ = true;
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    changed_ = true;
+                }
+                break;
+            case SDL_KEYDOWN: {
+                const KeyDownOutcome outcome = pressOfKeyDown(
+                    event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
+                followingText_ = outcome.text;
+                if (outcome.press) ready_.push_back(*outcome.press);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                if (followingText_ == FollowingText::keep) {
+                    for (const KeyPress& press : pressesOfText(event.text.text))
+                        ready_.push_back(press);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    void collectEvents() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) == 1) handle(event);
+        while (signals_.takeBreak()) ready_.push_back(KeyPress{"", true});
+        signals_.drainWake();
+        if (signals_.shutdownRequested()) closing_ = true;
+        showIfDue();
+        if (closing_) throw HostShutdown{};
+    }
+
+    // Sleeps in SDL's event wait until an event, `timeout`, the next frame that is due, or the
+    // next look at the signals.
+    void waitForEvent(std::optional<std::chrono::milliseconds> timeout) {
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(signalCheckInterval);
+        if (timeout) wait = std::min(wait, *timeout);
+        const auto now = SteadyClock::now();
+        if (changed_ && lastShown_) {
+            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(
+                                      *lastShown_ + frameInterval_ - now));
+        }
+        if (flashUntil_)
+            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*flashUntil_ - now));
+        wait = std::max(wait, 0ms);
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) == 1) handle(event);
+    }
+
+    bool redirected_;
+    HostSignals signals_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* staging_ = nullptr;
+    int scale_ = 1;
+    std::array<Uint32, 16> pixelOf_{};
+    std::array<std::uint8_t, Console::width * Console::height> frame_{};
+    bool changed_ = false;
+    std::optional<SteadyClock::time_point> lastShown_;
+    SteadyClock::duration frameInterval_ = std::chrono::milliseconds(16);
+    std::optional<SteadyClock::time_point> flashUntil_;
+    FollowingText followingText_ = FollowingText::keep;
+    std::vector<KeyPress> ready_;
+    bool closing_ = false;
+    BellKind bell_ = BellKind::untried;
+    SDL_AudioDeviceID audio_ = 0;
+    std::vector<Sint16> tone_;
+};
+
+bool videoReady = false;
+
+void initialiseVideo() {
+    if (videoReady) return;
+    setSoftwareFramebuffer();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw std::runtime_error(std::string("no graphical display: ") + SDL_GetError());
+    }
+    videoReady = true;
+}
+
+}  // namespace
+
+bool graphicalDisplayReachable() {
+    const bool named = std::getenv("DISPLAY") != nullptr ||
+                       std::getenv("WAYLAND_DISPLAY") != nullptr ||
+                       std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!named) return false;
+    try {
+        initialiseVideo();
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Host> makeWindowHost() {
+    initialiseVideo();
+    return std::make_unique<WindowHost>();
+}
+
+}  // namespace quillfern

@@ -1,0 +1,23 @@
+// The window back end: the Console's 640 x 480 surface in a window, in the exact palette, scaled
+// by the largest whole factor that fits the screen with every pixel kept square and sharp. It is
+// drawn in software into the window's own framebuffer (no GPU context, which costs more than the
+// whole frame), and only when the screen changed, at most once a display refresh. Keys come from
+// SDL's key and text events; closing the window ends the program as choice 0 does.
+#pragma once
+
+#include <memory>
+
+#include "console/host.h"
+
+namespace quillfern {
+
+// Whether a graphical display answers. On success SDL's video stays initialised for the window
+// host that follows, so the test costs nothing twice.
+bool graphicalDisplayReachable();
+
+// The window host; the window itself opens when the Console enters its graphics mode and closes
+// when it restores the start-up mode. Throws std::runtime_error with a one-line reason when no
+// graphical display can be used.
+std::unique_ptr<Host> makeWindowHost();
+
+}  // namespace quillfern

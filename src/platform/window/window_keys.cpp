@@ -1,0 +1,202 @@
+#include "platform/window/window_keys.h"
+
+#include "console/keys.h"
+#include "platform/cp437.h"
+
+namespace quillfern {
+
+namespace {
+
+KeyPress ordinary(unsigned char code) {
+    return {std::string(1, static_cast<char>(code))};
+}
+KeyPress extendedKey(unsigned char scanCode) {
+    return {keys::extended(scanCode)};
+}
+
+bool isModifierOrLock(SDL_Scancode scancode) {
+    switch (scancode) {
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT:
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL:
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT:
+        case SDL_SCANCODE_LGUI:
+        case SDL_SCANCODE_RGUI:
+        case SDL_SCANCODE_MODE:
+        case SDL_SCANCODE_CAPSLOCK:
+        case SDL_SCANCODE_NUMLOCKCLEAR:
+        case SDL_SCANCODE_SCROLLLOCK:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Alt wins over Ctrl over Shift, as on the PC keyboard.
+unsigned char functionKeyCode(int number, bool shift, bool control, bool alt) {
+    if (number <= 10) {
+        const int offset = number - 1;
+        if (alt) return static_cast<unsigned char>(keys::altF1 + offset);
+        if (control) return static_cast<unsigned char>(keys::ctrlF1 + offset);
+        if (shift) return static_cast<unsigned char>(keys::shiftF1 + offset);
+        return static_cast<unsigned char>(keys::f1 + offset);
+    }
+    const bool eleven = number == 11;
+    if (alt) return eleven ? keys::altF11 : keys::altF12;
+    if (control) return eleven ? keys::ctrlF11 : keys::ctrlF12;
+    if (shift) return eleven ? keys::shiftF11 : keys::shiftF12;
+    return eleven ? keys::f11 : keys::f12;
+}
+
+// The editing keys, from the grey block or from the keypad with Num Lock off. Combinations
+// without a code of their own in the key table arrive as the plain key.
+std::optional<unsigned char> editingKeyCode(SDL_Keycode key, bool control, bool numLock) {
+    const bool keypad = !numLock;
+    switch (key) {
+        case SDLK_UP:
+            return keys::up;
+        case SDLK_DOWN:
+            return keys::down;
+        case SDLK_LEFT:
+            return control ? keys::ctrlLeft : keys::left;
+        case SDLK_RIGHT:
+            return control ? keys::ctrlRight : keys::right;
+        case SDLK_HOME:
+            return control ? keys::ctrlHome : keys::home;
+        case SDLK_END:
+            return control ? keys::ctrlEnd : keys::end;
+        case SDLK_PAGEUP:
+            return control ? keys::ctrlPageUp : keys::pageUp;
+        case SDLK_PAGEDOWN:
+            return control ? keys::ctrlPageDown : keys::pageDown;
+        case SDLK_INSERT:
+            return keys::insert;
+        case SDLK_DELETE:
+            return keys::del;
+        default:
+            break;
+    }
+    if (!keypad) return std::nullopt;
+    switch (key) {
+        case SDLK_KP_8:
+            return keys::up;
+        case SDLK_KP_2:
+            return keys::down;
+        case SDLK_KP_4:
+            return control ? keys::ctrlLeft : keys::left;
+        case SDLK_KP_6:
+            return control ? keys::ctrlRight : keys::right;
+        case SDLK_KP_7:
+            return control ? keys::ctrlHome : keys::home;
+        case SDLK_KP_1:
+            return control ? keys::ctrlEnd : keys::end;
+        case SDLK_KP_9:
+            return control ? keys::ctrlPageUp : keys::pageUp;
+        case SDLK_KP_3:
+            return control ? keys::ctrlPageDown : keys::pageDown;
+        case SDLK_KP_0:
+            return keys::insert;
+        case SDLK_KP_PERIOD:
+            return keys::del;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Ctrl with a character key: the control codes, as the PC keyboard makes them.
+std::optional<unsigned char> controlCodeOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<unsigned char>(key - SDLK_a + 1);
+    switch (key) {
+        case SDLK_LEFTBRACKET:
+            return 27;
+        case SDLK_BACKSLASH:
+            return 28;
+        case SDLK_RIGHTBRACKET:
+            return 29;
+        case SDLK_6:
+            return 30;
+        case SDLK_MINUS:
+            return 31;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<unsigned char> altCodeOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z)
+        return keys::altLetter(static_cast<char>(key - SDLK_a + 'A'));
+    if (key == SDLK_0) return keys::alt0;
+    if (key >= SDLK_1 && key <= SDLK_9)
+        return static_cast<unsigned char>(keys::alt1 + (key - SDLK_1));
+    return std::nullopt;
+}
+
+}  // namespace
+
+KeyDownOutcome pressOfKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers) {
+    const bool shift = (modifiers & KMOD_SHIFT) != 0;
+    const bool control = (modifiers & KMOD_CTRL) != 0;
+    const bool alt = (modifiers & KMOD_ALT) != 0;
+    const bool numLock = (modifiers & KMOD_NUM) != 0;
+    const FollowingText text = control || alt ? FollowingText::drop : FollowingText::keep;
+
+    if (isModifierOrLock(scancode)) return {KeyPress{}, FollowingText::keep};
+    if (scancode == SDL_SCANCODE_PAUSE) {
+        // Ctrl+Pause is Ctrl+Break; Pause alone has no code.
+        if (control) return {KeyPress{"", true}, text};
+        return {std::nullopt, text};
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return {extendedKey(functionKeyCode(key - SDLK_F1 + 1, shift, control, alt)), text};
+    }
+    if (auto code = editingKeyCode(key, control, numLock)) return {extendedKey(*code), text};
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return {ordinary(control ? '\n' : keys::enter), text};
+        case SDLK_BACKSPACE:
+            return {ordinary(control ? 127 : keys::backspace), text};
+        case SDLK_ESCAPE:
+            return {ordinary(keys::escape), text};
+        case SDLK_TAB:
+            return {shift ? extendedKey(keys::shiftTab) : ordinary(keys::tab), text};
+        default:
+            break;
+    }
+    if (alt) {
+        if (auto code = altCodeOf(key)) return {extendedKey(*code), text};
+        return {std::nullopt, text};
+    }
+    if (control) {
+        if (auto code = controlCodeOf(key)) return {ordinary(*code), text};
+        return {std::nullopt, text};
+    }
+    // A character key: its character arrives as text input.
+    return {std::nullopt, text};
+}
+
+std::vector<KeyPress> pressesOfText(std::string_view utf8) {
+    std::vector<KeyPress> presses;
+    std::size_t index = 0;
+    while (index < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[index]);
+        std::size_t length = lead < 0x80             ? 1
+                             : (lead & 0xE0) == 0xC0 ? 2
+                             : (lead & 0xF0) == 0xE0 ? 3
+                             : (lead & 0xF8) == 0xF0 ? 4
+                                                     : 1;
+        char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+        if (index + length > utf8.size()) break;
+        for (std::size_t offset = 1; offset < length; ++offset) {
+            value = (value << 6) | (static_cast<unsigned char>(utf8[index + offset]) & 0x3F);
+        }
+        index += length;
+        if (auto code = unicodeToCp437(value); code && *code >= 0x20)
+            presses.push_back(ordinary(*code));
+    }
+    return presses;
+}
+
+}  // namespace quillfern
