@@ -1,0 +1,98 @@
+// The built program's command line and headless runs, started as a separate process: option
+// errors, --help and --version, key scripts from standard input, the dumps, and the status when
+// the script runs out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/session.h"
+
+namespace quillfern {
+namespace {
+
+using testing::BinaryResult;
+using testing::readFile;
+using testing::runBinary;
+
+std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+struct BadCommandLine {
+    std::vector<std::string> arguments;
+    const char* error;
+};
+
+TEST(ProgramBinary, BadCommandLinesAreOneLineAndStatusTwo) {
+    const BadCommandLine cases[] = {
+        {{"--bogus"}, "quillfern: unknown option \"--bogus\" (see --help)\n"},
+        {{"--display=tty"},
+         "quillfern: --display must be headless, terminal or window, not \"tty\"\n"},
+        {{"--display=headless", "--clock=yesterday"},
+         "quillfern: --clock needs a moment YYYY-MM-DDTHH:MM:SS.hh, not \"yesterday\"\n"},
+        {{"--display=headless", "--keys=/nonexistent/keys.txt"},
+         "quillfern: /nonexistent/keys.txt: cannot read the key script\n"},
+        {{"--display=headless", "--keys=-", "--screen=/nonexistent/screen.txt"},
+         "quillfern: /nonexistent/screen.txt: cannot write the file\n"},
+    };
+    for (const BadCommandLine& bad : cases) {
+        const BinaryResult result = runBinary(bad.arguments);
+        EXPECT_EQ(result.status, 2) << bad.arguments.back();
+        EXPECT_EQ(result.standardError, bad.error);
+        EXPECT_EQ(result.standardOutput, "");
+    }
+}
+
+TEST(ProgramBinary, BadKeyScriptIsReportedWithItsPlace) {
+    const BinaryResult result = runBinary({"--display=headless", "--keys=-"}, "0\n{Entr}");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.standardError,
+              "quillfern: key script: line 2, column 1: unknown key {Entr}\n");
+}
+
+TEST(ProgramBinary, HelpAndVersion) {
+    const BinaryResult help = runBinary({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.standardOutput.substr(0, 48),
+              "usage: quillfern [--display=headless|terminal|wi");
+    const BinaryResult version = runBinary({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.standardOutput, "quillfern 3.4.2002\n");
+}
+
+TEST(ProgramBinary, DumpsMatchTheGoldenScreens) {
+    const std::filesystem::path directory = testing::makeTemporaryDirectory();
+    const BinaryResult result =
+        runBinary({"--display=headless", "--keys=-", "--clock=2002-03-04T10:15:42.00",
+                   "--screen=screen.txt", "--colors=colours.txt", "--png=final.png"},
+                  "{snap} {snap}0", directory);
+    EXPECT_EQ(result.status, 0) << result.standardError;
+    const std::string fixtures = std::string(QUILLFERN_FIXTURES) + "/shell/";
+    EXPECT_EQ(readFile(directory / "screen.txt"), readFile(fixtures + "title.screen.txt") +
+                                                      readFile(fixtures + "menu.screen.txt") +
+                                                      readFile(fixtures + "exit.screen.txt"));
+    EXPECT_EQ(readFile(directory / "colours.txt"), readFile(fixtures + "title.colours.txt") +
+                                                       readFile(fixtures + "menu.colours.txt") +
+                                                       readFile(fixtures + "exit.colours.txt"));
+    EXPECT_EQ(readFile(directory / "final.png").substr(0, 8), "\x89PNG\r\n\x1A\n");
+    std::filesystem::remove_all(directory);
+}
+
+TEST(ProgramBinary, ScriptRunningOutEndsWithStatusThreeAndTheLastScreen) {
+    const std::filesystem::path directory = testing::makeTemporaryDirectory();
+    const BinaryResult result = runBinary(
+        {"--display=headless", "--keys=-", "--clock=2002-03-04T10:15:42.00", "--screen=screen.txt"},
+        " ", directory);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.standardError,
+              "quillfern: the key script ran out while the program waited for a key\n");
+    const std::string screen = readFile(directory / "screen.txt");
+    EXPECT_EQ(lineCount(screen), 30u);
+    EXPECT_NE(screen.find("ENTER CHOICE"), std::string::npos);
+    std::filesystem::remove_all(directory);
+}
+
+}  // namespace
+}  // namespace quillfern
