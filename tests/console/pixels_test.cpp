@@ -1,0 +1,207 @@
+// What lands on the surface: opaque glyph cells, drawBox outlines with clipping, and the line
+// editor's exclusive-or mark going on and coming off.
+#include <string>
+
+#include "console_fixture.h"
+
+namespace quillfern::testing {
+namespace {
+
+using Glyphs = ConsoleTest;
+
+TEST_F(Glyphs, ACellIsTheGlyphInTheColourOverBlack) {
+    console().drawBox(8, 16, 15, 31, 12);  // the outline of cell (2, 2)
+    console().drawBox(0, 20, 30, 27, 12);  // lines through it and its neighbours
+    console().setColor(14);
+    console().locate(2, 2);
+    console().printText("A", PrintEnd::stay);
+    EXPECT_EQ(cellPixels(console(), 2, 2), glyphPixels('A', 14));
+    EXPECT_EQ(console().cell(2, 2).character, 'A');
+    EXPECT_EQ(console().cell(2, 2).colour, 14);
+    // The neighbours keep the lines that ran past the cell.
+    EXPECT_EQ(pixelAt(console(), 7, 20), 12);
+    EXPECT_EQ(pixelAt(console(), 16, 27), 12);
+}
+
+TEST_F(Glyphs, ABlankErasesABoxLine) {
+    console().drawBox(0, 8, 639, 8, 15);  // through the middle of row 1
+    console().locate(1, 1);
+    console().printText(std::string(10, ' '), PrintEnd::stay);
+    for (int x = 0; x < 80; ++x) EXPECT_EQ(pixelAt(console(), x, 8), 0) << "x " << x;
+    EXPECT_EQ(pixelAt(console(), 80, 8), 15);
+    EXPECT_EQ(pixelAt(console(), 639, 8), 15);
+}
+
+TEST_F(Glyphs, OverwritingKeepsOnlyTheNewGlyph) {
+    console().printText("W", PrintEnd::stay);
+    console().locate(1, 1);
+    console().setColor(2);
+    console().printText("i", PrintEnd::stay);
+    EXPECT_EQ(cellPixels(console(), 1, 1), glyphPixels('i', 2));
+}
+
+TEST_F(Glyphs, TheLastCellOfTheScreen) {
+    console().locate(30, 80);
+    console().printText("Z", PrintEnd::stay);
+    EXPECT_EQ(cellPixels(console(), 30, 80), glyphPixels('Z', 15));
+    EXPECT_EQ(console().cursorColumn(), 81);
+}
+
+// ---- drawBox
+// -------------------------------------------------------------------------------------
+
+// Every pixel of the surface with the colour, as the coordinates in a set-like string, for small
+// boxes near the origin.
+std::string litPixels(const Console& console, int colour) {
+    std::string pixels;
+    for (int y = 0; y < Console::height; ++y) {
+        for (int x = 0; x < Console::width; ++x) {
+            if (pixelAt(console, x, y) == colour) {
+                pixels += std::to_string(x) + "," + std::to_string(y) + " ";
+            }
+        }
+    }
+    return pixels;
+}
+
+using DrawBox = ConsoleTest;
+
+TEST_F(DrawBox, AnOutlineWithItsCorners) {
+    console().drawBox(1, 1, 3, 3, 9);
+    EXPECT_EQ(litPixels(console(), 9), "1,1 2,1 3,1 1,2 3,2 1,3 2,3 3,3 ");
+}
+
+TEST_F(DrawBox, CornersInEitherOrder) {
+    const int corners[][4] = {{2, 5, 6, 1}, {6, 1, 2, 5}, {6, 5, 2, 1}, {2, 1, 6, 5}};
+    console().drawBox(2, 1, 6, 5, 9);
+    const std::string expected = litPixels(console(), 9);
+    for (const auto& box : corners) {
+        SCOPED_TRACE(::testing::Message()
+                     << box[0] << "," << box[1] << " " << box[2] << "," << box[3]);
+        console().clearScreen();
+        console().drawBox(box[0], box[1], box[2], box[3], 9);
+        EXPECT_EQ(litPixels(console(), 9), expected);
+    }
+}
+
+TEST_F(DrawBox, DegenerateBoxes) {
+    struct Case {
+        int x1, y1, x2, y2;
+        const char* pixels;
+    } cases[] = {
+        {4, 2, 4, 2, "4,2 "},
+        {1, 2, 3, 2, "1,2 2,2 3,2 "},
+        {1, 0, 1, 2, "1,0 1,1 1,2 "},
+    };
+    for (const Case& item : cases) {
+        console().clearScreen();
+        console().drawBox(item.x1, item.y1, item.x2, item.y2, 13);
+        EXPECT_EQ(litPixels(console(), 13), item.pixels);
+    }
+}
+
+TEST_F(DrawBox, ClipsToTheSurface) {
+    console().drawBox(-5, -5, 2, 2, 11);  // only the right and bottom edges are on the surface
+    EXPECT_EQ(litPixels(console(), 11), "2,0 2,1 0,2 1,2 2,2 ");
+
+    console().clearScreen();
+    console().drawBox(637, 477, 700, 900, 11);
+    EXPECT_EQ(litPixels(console(), 11), "637,477 638,477 639,477 637,478 637,479 ");
+
+    console().clearScreen();
+    console().drawBox(-100, -100, 1000, 1000, 11);  // all four edges off the surface
+    EXPECT_EQ(console().surface(), Console::Surface{});
+    console().drawBox(700, 10, 800, 20, 11);
+    EXPECT_EQ(console().surface(), Console::Surface{});
+}
+
+TEST_F(DrawBox, LeavesTheInsideTheCursorAndTheGrid) {
+    console().setColor(4);
+    console().locate(2, 2);
+    console().printText("in", PrintEnd::stay);
+    const CellPixels inside = cellPixels(console(), 2, 2);
+    console().drawBox(0, 0, 100, 100, 10);
+    EXPECT_EQ(cellPixels(console(), 2, 2), inside);
+    EXPECT_EQ(console().cursorRow(), 2);
+    EXPECT_EQ(console().cursorColumn(), 4);
+    EXPECT_EQ(console().color(), 4);
+    EXPECT_EQ(screenRows(console(), 1, 2), "\n in");
+}
+
+// ---- The mark
+// ------------------------------------------------------------------------------------
+
+CellPixels exclusiveOr(CellPixels pixels, int colour, int firstLine) {
+    for (int line = firstLine; line < Console::cellHeight; ++line) {
+        for (int x = 0; x < Console::cellWidth; ++x) {
+            pixels[static_cast<std::size_t>(line * Console::cellWidth + x)] ^=
+                static_cast<std::uint8_t>(colour);
+        }
+    }
+    return pixels;
+}
+
+using Mark = ConsoleTest;
+
+TEST_F(Mark, OnAndOffRestoresThePixels) {
+    struct Case {
+        const char* name;
+        MarkShape shape;
+        int firstLine;
+    } cases[] = {{"whole cell", MarkShape::wholeCell, 0}, {"lower half", MarkShape::lowerHalf, 8}};
+    console().setColor(7);
+    console().locate(4, 10);
+    console().printText("g", PrintEnd::stay);
+    console().drawBox(72, 50, 79, 50, 12);  // a line through the cell, which the mark keeps
+    console().setColor(3);
+    console().locate(4, 10);
+    const CellPixels original = cellPixels(console(), 4, 10);
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        console().showMark(item.shape);
+        EXPECT_EQ(cellPixels(console(), 4, 10), exclusiveOr(original, 3, item.firstLine));
+        ASSERT_TRUE(console().markedCell().has_value());
+        EXPECT_EQ(console().markedCell()->row, 4);
+        EXPECT_EQ(console().markedCell()->column, 10);
+        EXPECT_EQ(console().cell(4, 10).character, 'g');
+
+        console().removeMark();
+        EXPECT_EQ(cellPixels(console(), 4, 10), original);
+        EXPECT_FALSE(console().markedCell().has_value());
+    }
+}
+
+TEST_F(Mark, RemovedInTheColourItWasShownIn) {
+    const CellPixels original = cellPixels(console(), 1, 1);
+    console().setColor(5);
+    console().showMark(MarkShape::wholeCell);
+    console().setColor(9);
+    console().removeMark();
+    EXPECT_EQ(cellPixels(console(), 1, 1), original);
+}
+
+TEST_F(Mark, InThePendingColumnMarksColumn80) {
+    console().locate(6, 75);
+    console().printText("abcdef", PrintEnd::stay);
+    const CellPixels original = cellPixels(console(), 6, 80);
+    console().showMark(MarkShape::wholeCell);
+    EXPECT_EQ(console().markedCell()->column, 80);
+    EXPECT_EQ(cellPixels(console(), 6, 80), exclusiveOr(original, 15, 0));
+    console().removeMark();
+    EXPECT_EQ(cellPixels(console(), 6, 80), original);
+}
+
+TEST_F(Mark, ShowingAgainMovesTheMark) {
+    console().locate(3, 3);
+    console().showMark(MarkShape::wholeCell);
+    console().locate(3, 4);
+    console().showMark(MarkShape::lowerHalf);
+    EXPECT_EQ(cellPixels(console(), 3, 3), CellPixels{}) << "the first mark is gone";
+    EXPECT_EQ(console().markedCell()->column, 4);
+    console().removeMark();
+    console().removeMark();  // nothing left to remove
+    EXPECT_EQ(console().surface(), Console::Surface{});
+}
+
+}  // namespace
+}  // namespace quillfern::testing
