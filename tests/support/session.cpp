@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <cerrno>
 
+#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <sstream>
