@@ -20,6 +20,12 @@
 #include "platform/screen_dump.h"
 #include "platform/system_command_interpreter.h"
 #include "shell/program_run.h"
+#if defined(QUILLFERN_HAVE_TERMINAL)
+#include "platform/terminal/terminal_host.h"
+#endif
+#if defined(QUILLFERN_HAVE_WINDOW)
+#include "platform/window/window_host.h"
+#endif
 
 namespace {
 
@@ -105,6 +111,45 @@ int runHeadless(const CommandLine& line, const Font& font) {
     return status;
 }
 
+// The host of a real display: the one asked for, or with no choice the window when a graphical
+// display answers, else the terminal when there is one.
+std::unique_ptr<Host> makeDisplayHost(Display display) {
+    try {
+#if defined(QUILLFERN_HAVE_WINDOW)
+        if (display == Display::window ||
+            (display == Display::automatic && graphicalDisplayReachable())) {
+            return makeWindowHost();
+        }
+#endif
+#if defined(QUILLFERN_HAVE_TERMINAL)
+        if (display == Display::terminal ||
+            (display == Display::automatic && terminalAvailable())) {
+            return makeTerminalHost();
+        }
+#endif
+    } catch (const std::runtime_error& error) {
+        throw StartFailure{error.what()};
+    }
+    if (display == Display::window) throw StartFailure{"the window display is not built in"};
+    if (display == Display::terminal) throw StartFailure{"the terminal display is not built in"};
+    throw StartFailure{
+        "no display: no graphical display answers and there is no terminal; use "
+        "--display=headless"};
+}
+
+int runOnDisplay(const CommandLine& line, const Font& font) {
+    const std::unique_ptr<Host> host = makeDisplayHost(line.display);
+    PosixFileService files;
+    const std::unique_ptr<PrinterPort> printerPort = makePrinterPort(line.printer);
+    SystemCommandInterpreter interpreter;
+    try {
+        return runProgram(*host, font, ProgramServices{files, *printerPort, interpreter});
+    } catch (const std::exception& error) {
+        // Leaving through here destroys the host, which gives the terminal back as it was.
+        throw StartFailure{error.what()};
+    }
+}
+
 int run(const CommandLine& line) {
     if (line.help) {
         std::fputs(usageText().c_str(), stdout);
@@ -128,7 +173,7 @@ int run(const CommandLine& line) {
         case Display::window:
             break;
     }
-    throw StartFailure{"no display is built into this program yet; use --display=headless"};
+    return runOnDisplay(line, *font);
 }
 
 }  // namespace
