@@ -38,7 +38,7 @@ struct CellPosition {
 };
 
 class Console {
-public:
+  public:
     static constexpr int columns = 80;
     static constexpr int rows = 30;
     static constexpr int viewportRows = 29;  // rows 1-29 scroll; row 30 never does
@@ -55,7 +55,10 @@ public:
     Console(Host& host, const Font& font);
 
     // Display mode.
+    // Only mode 12 exists for the program: entering it clears the screen and homes the cursor;
+    // selecting it again keeps both. Either way the colour becomes 15.
     void setScreenMode(int mode, CallSite site = CallSite::current());
+    // Back to the mode in force at start, which clears the screen; nothing when already there.
     void restoreStartupMode();
     int displayMode() const { return displayMode_; }
 
@@ -87,7 +90,8 @@ public:
     void placeCursor(int row, int column);
 
     // The line editor's mark on the cell at the cursor, drawn by exclusive-or with the foreground
-    // colour, and removed the same way.
+    // colour, and removed the same way (in the colour it was shown in). From the pending column
+    // it marks column 80. Showing a mark removes the one already shown.
     void showMark(MarkShape shape);
     void removeMark();
     std::optional<CellPosition> markedCell() const;
@@ -96,7 +100,8 @@ public:
 
     // Keyboard.
     // The oldest key of the queue: "" when empty, one character for an ordinary key, two (code 0
-    // and the scan code) for an extended key.
+    // and the scan code) for an extended key. The queue holds 256 keys; a key pressed when it is
+    // full is dropped with the bell.
     TextString pollKey();
     // Blocks until the next key press; the key stays queued.
     void waitKey();
@@ -130,7 +135,7 @@ public:
     void present();
     Host& host() { return host_; }
 
-private:
+  private:
     void drawCell(int row, int column, unsigned char code);
     void scrollViewport();
     void collectKeyPresses(QueueState queue);
