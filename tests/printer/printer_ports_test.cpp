@@ -1,0 +1,314 @@
+// The real destinations: a regular file appended to, a FIFO with and without a reader, character
+// devices, a command fed through a pipe, and the print spooler by default; and the sorting of
+// each system condition into its numbered error.
+#include "platform/printer_ports.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/printer_conditions.h"
+#include "support/session.h"
+
+namespace quillfern {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::writeFile;
+
+// A directory of its own for each test, removed after it.
+class PrinterPortTest : public ::testing::Test {
+  protected:
+    PrinterPortTest() : directory_(testing::makeTemporaryDirectory()) {}
+    ~PrinterPortTest() override {
+        std::error_code ignored;
+        fs::remove_all(directory_, ignored);
+    }
+    std::string path(const std::string& name) const { return (directory_ / name).string(); }
+
+    fs::path directory_;
+};
+
+// The error `print` raises, or nothing.
+template <typename Print>
+std::optional<int> errorOf(Print print) {
+    try {
+        print();
+    } catch (const RunTimeError& error) {
+        return error.code();
+    }
+    return std::nullopt;
+}
+
+// A process that dies of SIGPIPE fails the whole test program, so the default is put back for
+// the tests that break pipes.
+class DefaultBrokenPipeSignal {
+  public:
+    DefaultBrokenPipeSignal() : previous_(std::signal(SIGPIPE, SIG_DFL)) {}
+    ~DefaultBrokenPipeSignal() { std::signal(SIGPIPE, previous_); }
+    DefaultBrokenPipeSignal(const DefaultBrokenPipeSignal&) = delete;
+    DefaultBrokenPipeSignal& operator=(const DefaultBrokenPipeSignal&) = delete;
+
+  private:
+    void (*previous_)(int);
+};
+
+TEST_F(PrinterPortTest, RegularFileIsAppendedTo) {
+    writeFile(path("PRINTER.OUT"), "EARLIER\r\n");
+    const auto port = makePrinterPort(path("PRINTER.OUT"));
+    Printer printer(*port);
+    printer.printerText("HELLO", PrintEnd::newline);
+    printer.closeAtEnd();
+    EXPECT_EQ(readFile(path("PRINTER.OUT")), "EARLIER\r\nHELLO\r\n");
+}
+
+TEST_F(PrinterPortTest, MissingFileIsCreatedAndEachByteIsThereAtOnce) {
+    const auto port = makePrinterPort(path("PRINTER.OUT"));
+    Printer printer(*port);
+    printer.printerText("AB", PrintEnd::stay);
+    EXPECT_EQ(readFile(path("PRINTER.OUT")), "AB");
+    printer.printerText("C", PrintEnd::stay);
+    EXPECT_EQ(readFile(path("PRINTER.OUT")), "ABC");
+}
+
+TEST_F(PrinterPortTest, UnreachablePathsAreUnavailable) {
+    fs::create_directory(path("folder"));
+    for (const std::string& destination : {path("no-such-folder/PRINTER.OUT"), path("folder")}) {
+        const auto port = makePrinterPort(destination);
+        Printer printer(*port);
+        EXPECT_EQ(errorOf([&] { printer.printerText("", PrintEnd::zone); }), deviceUnavailable)
+            << destination;
+        EXPECT_FALSE(printer.isOpen());
+    }
+}
+
+TEST_F(PrinterPortTest, FifoNobodyReadsIsNotReady) {
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    const auto port = makePrinterPort(path("fifo"));
+    Printer printer(*port);
+    EXPECT_EQ(errorOf([&] { printer.printerText("", PrintEnd::zone); }), deviceTimeout);
+    EXPECT_FALSE(printer.isOpen());
+    // Still not ready the next time: nothing was opened.
+    EXPECT_EQ(errorOf([&] { printer.printerText("A", PrintEnd::stay); }), deviceTimeout);
+}
+
+TEST_F(PrinterPortTest, FifoWhoseReaderLeavesFailsTheWrite) {
+    const DefaultBrokenPipeSignal brokenPipeKills;
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const auto port = makePrinterPort(path("fifo"));
+    Printer printer(*port);
+    printer.printerText("HELLO", PrintEnd::newline);
+    char received[16] = {};
+    EXPECT_EQ(::read(reader, received, sizeof received), 7);
+    EXPECT_EQ(std::string(received, 7), "HELLO\r\n");
+
+    ::close(reader);
+    EXPECT_EQ(errorOf([&] { printer.printerText("X", PrintEnd::stay); }), deviceIoError);
+    EXPECT_EQ(printer.column(), 0);
+}
+
+TEST_F(PrinterPortTest, CharacterDevices) {
+    {
+        const auto port = makePrinterPort("/dev/null");
+        Printer printer(*port);
+        printer.printerText("HELLO", PrintEnd::newline);
+        EXPECT_EQ(printer.column(), 0);
+    }
+    // /dev/full refuses every write with ENOSPC, as a printer driver does when the paper is out.
+    const auto port = makePrinterPort("/dev/full");
+    Printer printer(*port);
+    EXPECT_EQ(errorOf([&] { printer.printerText("A", PrintEnd::stay); }), outOfPaper);
+    EXPECT_TRUE(printer.isOpen());
+}
+
+TEST_F(PrinterPortTest, CommandTakesThePrintoutOnItsInput) {
+    const auto port = makePrinterPort("|cat > '" + path("copy") + "'");
+    Printer printer(*port);
+    printer.printerText("\xC4\x01\xFF", PrintEnd::newline);
+    printer.endOfJob();  // a command runs on to the end of the program
+    printer.printerText("SECOND", PrintEnd::newline);
+    printer.closeAtEnd();  // waits for the command
+    EXPECT_EQ(readFile(path("copy")), "\xC4\x01\xFF\r\nSECOND\r\n");
+}
+
+TEST_F(PrinterPortTest, CommandThatExitsAtOnce) {
+    const DefaultBrokenPipeSignal brokenPipeKills;
+    const auto port = makePrinterPort("|exit 3");
+    Printer printer(*port);
+    // More than a pipe holds, so that the writes must meet the command's end.
+    const std::string line(79, 'X');
+    const std::optional<int> printed = errorOf([&] {
+        for (int count = 0; count < 2000; ++count) printer.printerText(line, PrintEnd::newline);
+    });
+    EXPECT_EQ(printed, deviceIoError);
+    // Its failing status is the printer's too.
+    EXPECT_EQ(errorOf([&] { printer.closeAtEnd(); }), deviceIoError);
+}
+
+TEST_F(PrinterPortTest, CommandThatFailsIsReportedAtTheEnd) {
+    const auto port = makePrinterPort("|cat > /dev/null; exit 1");
+    Printer printer(*port);
+    printer.printerText("HELLO", PrintEnd::newline);
+    EXPECT_EQ(errorOf([&] { printer.closeAtEnd(); }), deviceIoError);
+}
+
+// PATH set to one directory for a test, and the old value put back after it.
+class SearchPath {
+  public:
+    explicit SearchPath(const std::string& directory) {
+        if (const char* value = std::getenv("PATH")) previous_ = value;
+        setenv("PATH", directory.c_str(), 1);
+    }
+    ~SearchPath() {
+        if (previous_) {
+            setenv("PATH", previous_->c_str(), 1);
+        } else {
+            unsetenv("PATH");
+        }
+    }
+    SearchPath(const SearchPath&) = delete;
+    SearchPath& operator=(const SearchPath&) = delete;
+
+  private:
+    std::optional<std::string> previous_;
+};
+
+// The default printer is the print spooler here, where there is no parallel printer device.
+class SpoolerTest : public PrinterPortTest {
+  protected:
+    void SetUp() override {
+        if (fs::exists(parallelPrinterDevice)) GTEST_SKIP() << "a parallel printer is attached";
+        fs::create_directory(path("bin"));
+        fs::create_directory(path("jobs"));
+    }
+
+    // A stand-in spooler named `name`: it files each job it is given as jobs/0, jobs/1, ...,
+    // notes its arguments and where its output goes, and ends with `status`.
+    void installSpooler(const std::string& name, int status = 0) {
+        const std::string script =
+            "#!/bin/sh\n"
+            "PATH=/usr/bin:/bin\n"
+            "cd '" +
+            directory_.string() +
+            "'\n"
+            "job=$(ls jobs | wc -l)\n"
+            "echo \"$*\" > arguments\n"
+            "where=$(readlink /proc/$$/fd/1)\n"
+            "echo \"$where\" > output\n"
+            "cat > jobs/$job\n"
+            "echo request id is $job\n"
+            "exit " +
+            std::to_string(status) + "\n";
+        writeFile(path("bin/" + name), script);
+        fs::permissions(path("bin/" + name), fs::perms::owner_all);
+    }
+};
+
+TEST_F(SpoolerTest, EachTableIsAJobOfItsOwn) {
+    installSpooler("lp");
+    const SearchPath onlySpooler(path("bin"));
+    const auto port = makePrinterPort("");
+    Printer printer(*port);
+    printer.printerText("FIRST", PrintEnd::zone);
+    printer.printerText("TABLE", PrintEnd::newline);
+    printer.endOfJob();
+    printer.printerText("SECOND", PrintEnd::stay);
+    printer.endOfJob();
+    // The column goes on across jobs, as the paper does.
+    EXPECT_EQ(printer.column(), 6);
+    printer.closeAtEnd();
+
+    EXPECT_EQ(readFile(path("jobs/0")), "FIRST" + std::string(9, ' ') + "TABLE\r\n");
+    EXPECT_EQ(readFile(path("jobs/1")), "SECOND");
+    EXPECT_FALSE(fs::exists(path("jobs/2")));
+    EXPECT_EQ(readFile(path("arguments")), "-o raw\n");
+    EXPECT_EQ(readFile(path("output")), "/dev/null\n");
+}
+
+TEST_F(SpoolerTest, LprWhenThereIsNoLp) {
+    installSpooler("lpr");
+    const SearchPath onlySpooler(path("bin"));
+    const auto port = makePrinterPort("");
+    Printer printer(*port);
+    printer.printerText("A", PrintEnd::newline);
+    printer.endOfJob();
+    EXPECT_EQ(readFile(path("arguments")), "-l\n");
+    EXPECT_EQ(readFile(path("jobs/0")), "A\r\n");
+}
+
+TEST_F(SpoolerTest, FailedJobIsAnErrorAndTheNextTableTriesAgain) {
+    installSpooler("lp", 1);
+    const SearchPath onlySpooler(path("bin"));
+    const auto port = makePrinterPort("");
+    Printer printer(*port);
+    printer.printerText("A", PrintEnd::newline);
+    EXPECT_EQ(errorOf([&] { printer.endOfJob(); }), deviceIoError);
+    printer.printerText("B", PrintEnd::newline);
+    EXPECT_EQ(errorOf([&] { printer.endOfJob(); }), deviceIoError);
+    EXPECT_EQ(readFile(path("jobs/1")), "B\r\n");
+}
+
+TEST_F(SpoolerTest, NoSpoolerIsNoDevice) {
+    const SearchPath nothingThere(path("bin"));
+    const auto port = makePrinterPort("");
+    Printer printer(*port);
+    EXPECT_EQ(errorOf([&] { printer.printerText("", PrintEnd::zone); }), deviceUnavailable);
+}
+
+// The parallel port's status lines: paper out is active high, selected active high, error
+// active low (LP_PERRORP set means no error).
+TEST(PrinterConditions, LineStatus) {
+    struct {
+        int status;
+        std::optional<int> expected;
+    } const cases[] = {
+        {LP_PSELECD | LP_PERRORP, std::nullopt},             // ready
+        {LP_PSELECD | LP_PERRORP | LP_PBUSY, std::nullopt},  // busy is only waited on
+        {LP_POUTPA | LP_PSELECD | LP_PERRORP, outOfPaper},   //
+        {LP_POUTPA, outOfPaper},                             // paper out comes first
+        {LP_PERRORP, deviceTimeout},                         // off line
+        {LP_PSELECD, deviceFault},                           // error line low
+        {0, deviceTimeout},                                  // off line and in error
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(sortLineStatus(row.status), row.expected) << "status " << row.status;
+    }
+}
+
+TEST(PrinterConditions, WriteFailures) {
+    struct {
+        int errorNumber;
+        int expected;
+    } const cases[] = {
+        {EAGAIN, deviceTimeout},    {ETIMEDOUT, deviceTimeout},  {EBUSY, deviceTimeout},
+        {ENOSPC, outOfPaper},       {EIO, deviceIoError},        {EPIPE, deviceIoError},
+        {EBADF, deviceUnavailable}, {EACCES, deviceUnavailable}, {ENODEV, deviceUnavailable},
+        {ENXIO, deviceUnavailable}, {EFAULT, deviceIoError},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(sortWriteFailure(row.errorNumber), row.expected) << "errno " << row.errorNumber;
+    }
+}
+
+TEST(PrinterConditions, OpenFailures) {
+    EXPECT_EQ(sortOpenFailure(ENXIO, DestinationKind::fifo), deviceTimeout);
+    EXPECT_EQ(sortOpenFailure(ENXIO, DestinationKind::characterDevice), deviceUnavailable);
+    EXPECT_EQ(sortOpenFailure(EACCES, DestinationKind::fifo), deviceUnavailable);
+    EXPECT_EQ(sortOpenFailure(ENOENT, DestinationKind::regularFile), deviceUnavailable);
+}
+
+}  // namespace
+}  // namespace quillfern
