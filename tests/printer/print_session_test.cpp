@@ -1,0 +1,114 @@
+// PRINT BUDGET as the person at the keyboard meets it: a printer that is not ready ends the
+// program with its report before any OPEN BUDGET, and is passed over silently after one; a
+// loaded budget printed from the menu lands on the printer byte for byte.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "support/session.h"
+
+namespace quillfern {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::rowsOf;
+using testing::runSession;
+using testing::SessionOptions;
+using testing::SessionResult;
+
+std::string fixture(const std::string& area, const std::string& name) {
+    return readFile(std::string(QUILLFERN_FIXTURES) + "/" + area + "/" + name);
+}
+
+// A working directory for a session, removed after it.
+class PrintSessionTest : public ::testing::Test {
+  protected:
+    PrintSessionTest() : directory_(testing::makeTemporaryDirectory()) {}
+    ~PrintSessionTest() override {
+        std::error_code ignored;
+        fs::remove_all(directory_, ignored);
+    }
+
+    // The printer is a FIFO that nobody reads: switched on, not ready.
+    SessionResult runWithPrinterNotReady(const std::string& keys) {
+        EXPECT_EQ(mkfifo((directory_ / "PRINTER.FIFO").c_str(), 0600), 0);
+        SessionOptions options;
+        options.keys = keys;
+        options.directory = directory_;
+        options.printer = "PRINTER.FIFO";
+        return runSession(options);
+    }
+
+    fs::path directory_;
+};
+
+TEST_F(PrintSessionTest, NotReadyBeforeOpenBudgetEndsTheProgram) {
+    const SessionResult result = runWithPrinterNotReady(" 4{snap}x");
+    EXPECT_EQ(result.status, 0);
+    ASSERT_EQ(result.screens.size(), 2u);
+    const std::string& screen = result.screens[0];
+    // The report on the cleared screen, one empty row, then the key prompt (snapshot rows come
+    // without their trailing blanks).
+    EXPECT_EQ(rowsOf(screen, 1, 1), "\n");
+    EXPECT_TRUE(std::regex_match(
+        rowsOf(screen, 2, 2),
+        std::regex("Device timeout in line No line number in module BUDGET3  at address "
+                   "[0-9A-F]{4}:[0-9A-F]{4}\n")))
+        << rowsOf(screen, 2, 2);
+    EXPECT_EQ(rowsOf(screen, 3, 3), "\n");
+    EXPECT_EQ(rowsOf(screen, 4, 4), "Hit any key to return to system\n");
+    EXPECT_EQ(rowsOf(screen, 5, 30), std::string(26, '\n'));
+}
+
+TEST_F(PrintSessionTest, NotReadyAfterOpenBudgetReturnsToTheMenuEveryTime) {
+    // OPEN BUDGET without BUDGET.DAT arms the trap and comes back; both prints are then caught.
+    const SessionResult result = runWithPrinterNotReady(" 244{snap}0");
+    EXPECT_EQ(result.status, 0);
+    ASSERT_EQ(result.screens.size(), 2u);
+    EXPECT_EQ(rowsOf(result.screens[0], 1, 27), rowsOf(fixture("shell", "menu.screen.txt"), 1, 27));
+}
+
+TEST_F(PrintSessionTest, PrintingReturnsToTheMenu) {
+    SessionOptions options;
+    options.keys = " 4{snap}0";
+    options.directory = directory_;
+    const SessionResult result = runSession(options);
+    EXPECT_EQ(result.status, 0);
+    ASSERT_EQ(result.screens.size(), 2u);
+    // The menu, drawn again (its date and time line aside, which comes with the poll).
+    EXPECT_EQ(rowsOf(result.screens[0], 1, 27), rowsOf(fixture("shell", "menu.screen.txt"), 1, 27));
+    // Nothing was ever entered: the sheet prints its zeros.
+    const std::string printed = readFile(directory_ / "PRINTER.OUT");
+    EXPECT_EQ(printed.substr(printed.rfind("TOTAL")),
+              "TOTAL" + std::string(9, ' ') + " 0 " + std::string(11, ' ') + " 0 " +
+                  std::string(11, ' ') + " 0 " + std::string(11, ' ') + " 0 \r\n");
+    EXPECT_EQ(printed.find("TOTAL"), printed.rfind("TOTAL"));
+}
+
+TEST_F(PrintSessionTest, LoadedBudgetIsPrintedFromTheMenu) {
+    std::string budget =
+        "\"RENT\",150,0,0,0\r\n"
+        "\"FOOD\",40,40,40,40\r\n"
+        "\"BUS PASS\",12.5,12.5,12.5,12.5\r\n"
+        "\"PHONE\",0,0,35,0\r\n";
+    for (int row = 5; row <= 15; ++row) budget += "\"\",0,0,0,0\r\n";
+    budget += "500\r\n";
+    testing::writeFile(directory_ / "BUDGET.DAT", budget);
+
+    SessionOptions options;
+    // Open the budget, leave the edit question with 0, print twice, end.
+    options.keys = " 20{Enter}440";
+    options.directory = directory_;
+    const SessionResult result = runSession(options);
+    EXPECT_EQ(result.status, 0);
+    const std::string table = fixture("printer", "example.prn");
+    EXPECT_EQ(readFile(directory_ / "PRINTER.OUT"), table + table);
+}
+
+}  // namespace
+}  // namespace quillfern
