@@ -83,6 +83,13 @@ struct DialogueSession {
 constexpr std::string_view editQuestion = "ENTER EXPENSE TO EDIT OR TYPE  16  TO CHANGE SALARY.\n";
 const std::string editQuestionRows = std::string(editQuestion) + "?\n";
 
+// The prompts after the edit question blank only 37 columns of row 25, so the end of the edit
+// question, " CHANGE SALARY." from column 38, stays beside them.
+std::string besideEditQuestion(std::string prompt) {
+    prompt.resize(promptClearWidth, ' ');
+    return prompt + std::string(editQuestion.substr(promptClearWidth));
+}
+
 // ---- NEW BUDGET from the intro to the first row ----
 
 TEST(NewBudget, IntroAndSalaryQuestionInTheMenusColour) {
@@ -95,7 +102,8 @@ TEST(NewBudget, IntroAndSalaryQuestionInTheMenusColour) {
               "\n"
               "WEEKLY SALARY?\n"
               "\n");
-    EXPECT_EQ(session.colours(5, 5), std::string(14, '3') + std::string(66, '.') + "\n");
+    EXPECT_EQ(session.colours(5, 5),
+              "333333.3333333..................................................................\n");
     EXPECT_EQ(session.test.console.cursorRow(), 5);
     EXPECT_EQ(session.test.console.cursorColumn(), 16);
 }
@@ -139,7 +147,7 @@ TEST(NewBudget, WeekAnsweredTwiceKeepsTheSecondAmount) {
     ASSERT_EQ(session.runNewBudget(), SessionEnd::backAtMenu);
     EXPECT_EQ(session.sheet.rows[1].amounts[2], 75);
     EXPECT_EQ(session.sheet.weekTotal[2], 75);
-    EXPECT_EQ(session.rows(5, 5), " 1. GAS                          $   75.00\n");
+    EXPECT_EQ(session.rows(5, 5), " 1. GAS" + std::string(27, ' ') + "$   75.00\n");  // column 35
     EXPECT_EQ(session.rows(21, 21),
               "TOTAL              $  100.00      $   25.00      $  100.00      $  100.00\n");
 }
@@ -214,17 +222,19 @@ TEST(NewBudget, PromptLinesOfEachQuestion) {
 }
 
 TEST(NewBudget, LongLabelRunsOverTheCells) {
+    // Typed in quotes, as a description with a comma has to be.
     const std::string description = "MAINTENANCE OF THE GARDEN, THE GARAGE AND THE ROOF";
+    const std::string typed = '"' + description + '"';
     // While the week question waits, the cell just typed stands over the label (columns 35-43).
-    DialogueSession waiting({"100", description, "1", "10", "2", "20"});
+    DialogueSession waiting({"100", typed, "1", "10", "2", "20"});
     ASSERT_EQ(waiting.runNewBudget(), SessionEnd::waitingForAnswer);
     EXPECT_EQ(waiting.rows(5, 5), " 1. MAINTENANCE OF THE GARDEN, THE$   20.00ND THE ROOF\n");
     EXPECT_EQ(waiting.colours(5, 5),
               ".11.11111111111.11.111.1111111.1117...7777711.111.1111..........................\n");
     // The week answer 0 draws the label again, whole, over both cells.
-    DialogueSession finished({"100", description, "1", "10", "2", "20", "0", "", "0"});
+    DialogueSession finished({"100", typed, "1", "10", "2", "20", "0", "", "0"});
     ASSERT_EQ(finished.runNewBudget(), SessionEnd::backAtMenu);
-    EXPECT_EQ(finished.rows(5, 5), " 1. MAINTENANCE OF THE GARDEN, THE GARAGE AND THE ROOF\n");
+    EXPECT_EQ(finished.rows(5, 5), " 1. " + description + "\n");
     EXPECT_EQ(finished.colours(5, 5),
               ".11.11111111111.11.111.1111111.111.111111.111.111.1111..........................\n");
     EXPECT_EQ(finished.sheet.rows[1].amounts, (std::array<Single, 5>{0, 10, 20, 0, 0}));
@@ -238,7 +248,9 @@ TEST(NewBudget, SecondRunKeepsAndCountsTheFirstRunsUntouchedAmounts) {
     session.showMenuAgain();
     ASSERT_EQ(session.runNewBudget(), SessionEnd::backAtMenu);
     EXPECT_EQ(session.sheet.rows[1].amounts, (std::array<Single, 5>{0, 100, 250, 0, 0}));
-    EXPECT_EQ(session.sheet.rows[2].description, "FOOD");
+    // The empty description that ended the second run erased FOOD's name, but not its amount.
+    EXPECT_TRUE(session.sheet.rows[2].description.empty());
+    EXPECT_EQ(session.sheet.rows[2].amounts[3], 60);
     // Week 2 still holds the first run's 250 and week 3 the 60 of FOOD: they count but are not
     // drawn.
     expectScreenMatchesFixture(session.test.console, "second_new_budget");
@@ -291,23 +303,24 @@ TEST(EditPrompt, WhatIsAskedAfterEachChoice) {
         std::vector<std::string> answers;
         std::string rows25And26;
     } cases[] = {
-        {{"3"}, "EXPENSE  3  DESCRIPTION\n?\n"},
+        {{"3"}, besideEditQuestion("EXPENSE  3  DESCRIPTION") + "?\n"},
         {{"15", "X", "0"}, editQuestionRows},  // row 15 was the last
-        {{"16"}, "ENTER NEW SALARY.\n?\n"},
+        {{"16"}, besideEditQuestion("ENTER NEW SALARY.") + "?\n"},
         {{"16.5"}, editQuestionRows},
         {{"17"}, editQuestionRows},
         {{"-1"}, editQuestionRows},
         {{"3", ""}, editQuestionRows},  // an empty description ends the run
         // A choice with a fraction runs from that number, shown as typed.
-        {{"14.5"}, "EXPENSE  14.5  DESCRIPTION\n?\n"},
-        {{"14.5", "LATE", "2"}, "PAYMENT  14.5\nAMOUNT?\n"},
-        {{"14.4", "X", "0"}, "EXPENSE  15.4  DESCRIPTION\n?\n"},  // 15.4 rounds to row 15
-        {{"14.5", "X", "0"}, editQuestionRows},                   // 15.5 would round to row 16
-        {{"15.3", "X", "0"}, editQuestionRows},                   // 16.3 would be row 16
-        {{"15.7"}, editQuestionRows},                             // itself rounds to row 16
-        {{"15.5"}, editQuestionRows},                             // a half, to the even 16
-        {{"0.3"}, "EXPENSE  .3  DESCRIPTION\n?\n"},               // the spare row
-        {{"0.3", "X", "0"}, "EXPENSE  1.3  DESCRIPTION\n?\n"},
+        {{"14.5"}, besideEditQuestion("EXPENSE  14.5  DESCRIPTION") + "?\n"},
+        {{"14.5", "LATE", "2"}, besideEditQuestion("PAYMENT  14.5") + "AMOUNT?\n"},
+        {{"14.4", "X", "0"},
+         besideEditQuestion("EXPENSE  15.4  DESCRIPTION") + "?\n"},  // 15.4 rounds to row 15
+        {{"14.5", "X", "0"}, editQuestionRows},                      // 15.5 would round to row 16
+        {{"15.3", "X", "0"}, editQuestionRows},                      // 16.3 would be row 16
+        {{"15.7"}, editQuestionRows},                                // itself rounds to row 16
+        {{"15.5"}, editQuestionRows},                                // a half, to the even 16
+        {{"0.3"}, besideEditQuestion("EXPENSE  .3  DESCRIPTION") + "?\n"},  // the spare row
+        {{"0.3", "X", "0"}, besideEditQuestion("EXPENSE  1.3  DESCRIPTION") + "?\n"},
     };
     for (const Case& c : cases) {
         DialogueSession session(c.answers);
