@@ -2,6 +2,7 @@
 // errors, --help and --version, key scripts from standard input, the dumps, and the status when
 // the script runs out.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -91,6 +92,22 @@ TEST(ProgramBinary, ScriptRunningOutEndsWithStatusThreeAndTheLastScreen) {
     const std::string screen = readFile(directory / "screen.txt");
     EXPECT_EQ(lineCount(screen), 30u);
     EXPECT_NE(screen.find("ENTER CHOICE"), std::string::npos);
+    std::filesystem::remove_all(directory);
+}
+
+TEST(ProgramBinary, RedirectedConsoleSendsTheReportToStandardOutput) {
+    // A FIFO that nobody reads stands for a printer that is not ready.
+    const std::filesystem::path directory = testing::makeTemporaryDirectory();
+    ASSERT_EQ(mkfifo((directory / "printer").c_str(), 0600), 0);
+    const BinaryResult result =
+        runBinary({"--display=headless", "--keys=-", "--console-redirected", "--printer=printer"},
+                  "4", directory);
+    EXPECT_EQ(result.status, 0);  // no key is awaited after the report
+    const std::string start =
+        "\r\nDevice timeout in line No line number in module BUDGET3  at address ";
+    ASSERT_EQ(result.standardOutput.size(), start.size() + 9 + 2) << result.standardOutput;
+    EXPECT_EQ(result.standardOutput.substr(0, start.size()), start);
+    EXPECT_EQ(result.standardOutput.substr(start.size() + 9), "\r\n");
     std::filesystem::remove_all(directory);
 }
 
