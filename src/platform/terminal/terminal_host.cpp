@@ -273,17 +273,16 @@ class TerminalHost : public Host {
         cursorVisible_ = visible;
     }
 
+    // Short lines, so that even a very small terminal shows the request whole.
     void drawTooSmallMessage() {
         werase(stdscr);
-        const std::string message = "Quillfern needs a terminal of at least 80 x 30; this one is " +
-                                    std::to_string(COLS) + " x " + std::to_string(LINES) +
-                                    ". Please make it larger.";
+        const std::string lines[] = {
+            "This terminal is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+            "Quillfern needs at least 80 x 30.",
+            "Please make it larger.",
+        };
         int row = 0;
-        for (std::size_t start = 0; start < message.size() && row < LINES; ++row) {
-            const std::size_t width = static_cast<std::size_t>(std::max(COLS, 1));
-            mvwaddnstr(stdscr, row, 0, message.c_str() + start, static_cast<int>(width));
-            start += width;
-        }
+        for (const std::string& line : lines) mvwaddnstr(stdscr, row++, 0, line.c_str(), COLS);
         showCursor(false);
         shown_.reset();
         wnoutrefresh(stdscr);

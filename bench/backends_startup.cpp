@@ -1,0 +1,108 @@
+// Start-up of a real back end: from main to the first frame shown, with the console font, the
+// host and the Console made as the program makes them, and the title screen drawn. With "exit"
+// the run ends right after that frame; with "hold" the title screen waits for its key as usual.
+// Prints the milliseconds to standard error once the display is given back.
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "platform/font_file.h"
+#include "shell/title_screen.h"
+#if defined(QUILLFERN_HAVE_TERMINAL)
+#include "platform/terminal/terminal_host.h"
+#endif
+#if defined(QUILLFERN_HAVE_WINDOW)
+#include "platform/window/window_host.h"
+#endif
+
+namespace {
+
+using namespace quillfern;
+using Clock = std::chrono::steady_clock;
+
+struct FirstFrameShown {};
+
+enum class AfterFirstFrame { exit, hold };
+
+// Passes everything to the real host and notes when the first frame went out.
+class FirstFrameTimer : public Host {
+  public:
+    FirstFrameTimer(Host& host, AfterFirstFrame after) : host_(host), after_(after) {}
+
+    std::vector<KeyPress> pollKeyPresses(QueueState queue) override {
+        return host_.pollKeyPresses(queue);
+    }
+    std::vector<KeyPress> waitKeyPresses() override { return host_.waitKeyPresses(); }
+    void idle(std::chrono::milliseconds timeout) override { host_.idle(timeout); }
+    ClockReading now() override { return host_.now(); }
+    void bell() override { host_.bell(); }
+    void present(const Console& console) override {
+        host_.present(console);
+        if (!shownAt_) shownAt_ = Clock::now();
+        if (after_ == AfterFirstFrame::exit) throw FirstFrameShown{};
+    }
+    bool enterGraphicsMode() override { return host_.enterGraphicsMode(); }
+    void restoreStartupMode() override { host_.restoreStartupMode(); }
+    bool consoleRedirected() const override { return host_.consoleRedirected(); }
+    void writeConsoleOutput(std::string_view bytes) override { host_.writeConsoleOutput(bytes); }
+
+    std::optional<Clock::time_point> shownAt() const { return shownAt_; }
+
+  private:
+    Host& host_;
+    AfterFirstFrame after_;
+    std::optional<Clock::time_point> shownAt_;
+};
+
+std::unique_ptr<Host> makeHost(const std::string& display) {
+#if defined(QUILLFERN_HAVE_TERMINAL)
+    if (display == "terminal") return makeTerminalHost();
+#endif
+#if defined(QUILLFERN_HAVE_WINDOW)
+    if (display == "window") return makeWindowHost();
+#endif
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto started = Clock::now();
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s terminal|window [exit|hold]\n", argv[0]);
+        return 2;
+    }
+    const AfterFirstFrame after = argc > 2 && std::strcmp(argv[2], "hold") == 0
+                                      ? AfterFirstFrame::hold
+                                      : AfterFirstFrame::exit;
+    std::string problem;
+    const std::optional<Font> font = loadConsoleFont(defaultFontPath, problem);
+    if (!font) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
+    std::unique_ptr<Host> host = makeHost(argv[1]);
+    if (!host) {
+        std::fprintf(stderr, "no such display: %s\n", argv[1]);
+        return 2;
+    }
+    FirstFrameTimer timer(*host, after);
+    {
+        Console console(timer, *font);
+        try {
+            showTitleScreen(console);
+        } catch (const FirstFrameShown&) {
+        }
+        console.restoreStartupMode();
+    }
+    if (const auto shown = timer.shownAt()) {
+        std::fprintf(stderr, "first frame %.2f ms\n",
+                     std::chrono::duration<double, std::milli>(*shown - started).count());
+    }
+    return 0;
+}

@@ -1,0 +1,327 @@
+// The terminal back end driven for real: the program runs in a tmux pane of 80 x 30 and gets its
+// keys from send-keys; each screen it waits on must match, cell for cell in text and colour,
+// the headless run of the same keys. Where the headless grid is blank and the pixel screen holds
+// the menu's frame, the pane must show box-drawing characters. After the exit the pane must be
+// back at the shell with the terminal's settings as they were.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "display_session.h"
+
+namespace quillfern::testing {
+namespace {
+
+// A pane cell as tmux reports it.
+struct PaneCell {
+    char32_t character = U' ';
+    int colour = -1;  // palette index, -1 for the terminal's default
+};
+
+using PaneGrid = std::vector<std::vector<PaneCell>>;
+
+// curses colour numbers run red, green, yellow, blue; the palette's run blue, green, cyan, red.
+constexpr int paletteOfCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int paletteIndex(int cursesColour, bool bold) {
+    if (cursesColour < 0 || cursesColour > 15) return -1;
+    if (bold && cursesColour < 8) cursesColour += 8;  // eight-colour terminals brighten with bold
+    return (cursesColour & 8) | paletteOfCurses[cursesColour & 7];
+}
+
+// Parses `capture-pane -p -e`: SGR sequences appear only where attributes change, and the state
+// carries across line ends, so it is one running state.
+PaneGrid parsePane(const std::string& captured) {
+    PaneGrid grid(30, std::vector<PaneCell>(80));
+    int foreground = -1;
+    bool bold = false;
+    std::size_t row = 0, column = 0;
+    const std::u32string text = decodeUtf8(captured);
+    for (std::size_t index = 0; index < text.size() && row < 30; ++index) {
+        const char32_t character = text[index];
+        if (character == U'\x1b' && index + 1 < text.size() && text[index + 1] == U'[') {
+            std::size_t end = index + 2;
+            while (end < text.size() && text[end] != U'm') ++end;
+            std::vector<int> numbers{0};
+            for (std::size_t at = index + 2; at < end; ++at) {
+                if (text[at] == U';') {
+                    numbers.push_back(0);
+                } else {
+                    numbers.back() = numbers.back() * 10 + static_cast<int>(text[at] - U'0');
+                }
+            }
+            for (std::size_t at = 0; at < numbers.size(); ++at) {
+                const int number = numbers[at];
+                if (number == 0) foreground = -1, bold = false;
+                if (number == 1) bold = true;
+                if (number == 22) bold = false;
+                if (number >= 30 && number <= 37) foreground = number - 30;
+                if (number == 39) foreground = -1;
+                if (number >= 90 && number <= 97) foreground = number - 90 + 8;
+                if ((number == 38 || number == 48) && at + 2 < numbers.size() &&
+                    numbers[at + 1] == 5) {
+                    if (number == 38) foreground = numbers[at + 2];
+                    at += 2;
+                }
+            }
+            index = end;
+            continue;
+        }
+        if (character == U'\n') {
+            ++row;
+            column = 0;
+            continue;
+        }
+        if (column < 80) grid[row][column++] = {character, paletteIndex(foreground, bold)};
+    }
+    return grid;
+}
+
+bool isBoxDrawing(char32_t character) {
+    return character >= U'\u2500' && character <= U'\u257F';
+}
+
+std::string utf8Of(char32_t character) {
+    std::string out;
+    if (character < 0x80) {
+        out += static_cast<char>(character);
+    } else if (character < 0x800) {
+        out += static_cast<char>(0xC0 | (character >> 6));
+        out += static_cast<char>(0x80 | (character & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (character >> 12));
+        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (character & 0x3F));
+    }
+    return out;
+}
+
+// The differences between the pane and the headless screen, one line each; empty when they
+// match. Row 28 carries the menu's live clock, which the headless run holds still, so it is
+// left out. A blank headless cell may show a line of the frame.
+std::string differences(const PaneGrid& pane, const DumpedScreen& expected) {
+    std::string found;
+    for (int row = 0; row < 30; ++row) {
+        if (row == 27) continue;
+        for (int column = 0; column < 80; ++column) {
+            const PaneCell& cell =
+                pane[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            const char32_t wanted =
+                expected.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            const char colourMark =
+                expected.colours[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            const std::string where =
+                "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);
+            const bool blank = wanted == U' ';
+            if (blank ? !(cell.character == U' ' || isBoxDrawing(cell.character))
+                      : cell.character != wanted) {
+                found += where + ": shows \"" + utf8Of(cell.character) + "\", headless \"" +
+                         utf8Of(wanted) + "\"\n";
+            } else if (colourMark != '.' &&
+                       cell.colour != std::stoi(std::string(1, colourMark), nullptr, 16)) {
+                found += where + ": colour " + std::to_string(cell.colour) + ", headless " +
+                         colourMark + "\n";
+            }
+        }
+    }
+    return found;
+}
+
+class TmuxPane {
+  public:
+    TmuxPane(const ScratchDirectory& directory, const std::string& command)
+        : server_("quillfern-test-" + std::to_string(getpid())) {
+        directory.write("pane.sh", command);
+        tmux("-f /dev/null new-session -d -x 80 -y 30 -s main " +
+             shellQuoted("sh " + directory.file("pane.sh")));
+    }
+    ~TmuxPane() { tmux("kill-server"); }
+
+    std::string tmux(const std::string& arguments) const {
+        return runCommand("tmux -L " + server_ + " " + arguments + " 2>/dev/null");
+    }
+    void sendLiteral(const std::string& text) const {
+        tmux("send-keys -t main -l " + shellQuoted(text));
+    }
+    void sendKey(const std::string& name) const { tmux("send-keys -t main " + name); }
+    PaneGrid capture() const { return parsePane(tmux("capture-pane -p -e -t main")); }
+    std::string text() const { return tmux("capture-pane -p -t main"); }
+    std::string format(const std::string& variable) const {
+        std::string value = tmux("display-message -p -t main " + shellQuoted(variable));
+        while (!value.empty() && value.back() == '\n') value.pop_back();
+        return value;
+    }
+
+    // Polls the pane until it matches `expected` or a generous time has passed; returns what
+    // still differs.
+    std::string settlesOn(const DumpedScreen& expected) const {
+        std::string remaining;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            remaining = differences(capture(), expected);
+            if (remaining.empty()) return remaining;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return remaining;
+    }
+    bool showsText(const std::string& wanted, int attempts = 200) const {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            if (text().find(wanted) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+  private:
+    std::string server_;
+};
+
+void expectDoubleFrame(const PaneGrid& pane) {
+    EXPECT_EQ(pane[0][0].character, U'\u2554');
+    EXPECT_EQ(pane[0][40].character, U'\u2550');
+    EXPECT_EQ(pane[0][79].character, U'\u2557');
+    EXPECT_EQ(pane[14][79].character, U'\u2551');
+    EXPECT_EQ(pane[29][0].character, U'\u255A');
+    EXPECT_EQ(pane[29][79].character, U'\u255D');
+}
+
+class TerminalSession : public ::testing::TestWithParam<const char*> {};
+
+// Title, menu, a NEW BUDGET whose week 1 goes below zero (salary 100, rent 250: -150 in red),
+// back to the menu, and the exit.
+TEST_P(TerminalSession, MatchesTheHeadlessScreensAndLeavesTheTerminalAsItWas) {
+    if (!toolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
+    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+
+    ScratchDirectory headlessDirectory;
+    const std::vector<DumpedScreen> screens =
+        headlessScreens(headlessDirectory,
+                        "{snap}x{snap}1100{Enter}Rent{Enter}1{Enter}250{Enter}0{Enter}{Enter}{snap}"
+                        "0{Enter}{snap}0");
+    ASSERT_GE(screens.size(), 4u) << "the headless run gave too few screens";
+
+    ScratchDirectory directory;
+    // No --display and no graphical display: the program must choose the terminal itself.
+    TmuxPane pane(directory, "cd " + shellQuoted(directory.path()) +
+                                 "\nstty -g > stty.before\n"
+                                 "env -u DISPLAY -u WAYLAND_DISPLAY TERM=" +
+                                 std::string(GetParam()) + " LANG=C.UTF-8 " +
+                                 shellQuoted(QUILLFERN_BINARY) +
+                                 " 2> stderr.txt\n"
+                                 "echo $? > status.txt\n"
+                                 "stty -g > stty.after\n"
+                                 "echo back at the shell\n"
+                                 "exec sleep 600\n");
+
+    EXPECT_EQ(pane.settlesOn(screens[0]), "") << "the title screen";
+    expectDoubleFrame(pane.capture());
+
+    pane.sendLiteral("x");
+    EXPECT_EQ(pane.settlesOn(screens[1]), "") << "the menu";
+    expectDoubleFrame(pane.capture());
+
+    pane.sendLiteral("1");
+    for (const char* answer : {"100", "Rent", "1", "250", "0", ""}) {
+        pane.sendLiteral(answer);
+        pane.sendKey("Enter");
+    }
+    EXPECT_EQ(pane.settlesOn(screens[2]), "") << "the worksheet at the edit question";
+    EXPECT_EQ(pane.format("#{cursor_flag}"), "1") << "the line editor's mark shows as the cursor";
+
+    pane.sendLiteral("0");
+    pane.sendKey("Enter");
+    EXPECT_EQ(pane.settlesOn(screens[3]), "") << "the menu again";
+
+    pane.sendLiteral("0");
+    ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
+    EXPECT_EQ(directory.read("status.txt"), "0\n");
+    EXPECT_EQ(directory.read("stty.after"), directory.read("stty.before"));
+    EXPECT_EQ(directory.read("stderr.txt"), "");
+    EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+    EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
+}
+
+// The pane's shell script for runs that end by a signal: the program's process id is the shell's,
+// which exec hands on.
+std::string signalledRun(const ScratchDirectory& directory) {
+    return "cd " + shellQuoted(directory.path()) +
+           "\nstty -g > stty.before\n"
+           "sh -c 'echo $$ > pid.txt; exec env TERM=tmux-256color LANG=C.UTF-8 " +
+           std::string(QUILLFERN_BINARY) +
+           " --display=terminal' 2> stderr.txt\n"
+           "echo $? > status.txt\n"
+           "stty -g > stty.after\n"
+           "echo back at the shell\n"
+           "exec sleep 600\n";
+}
+
+class TerminalSignal : public ::testing::TestWithParam<const char*> {};
+
+// SIGTERM and SIGHUP end the program through its normal end: status 0, terminal restored.
+TEST_P(TerminalSignal, EndsCleanlyAtTheMenu) {
+    if (!toolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
+    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+    ScratchDirectory directory;
+    TmuxPane pane(directory, signalledRun(directory));
+    ASSERT_TRUE(pane.showsText("Press any key"));
+    pane.sendLiteral("x");
+    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
+    runCommand("kill -" + std::string(GetParam()) + " $(cat " +
+               shellQuoted(directory.file("pid.txt")) + ")");
+    ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
+    EXPECT_EQ(directory.read("status.txt"), "0\n");
+    EXPECT_EQ(directory.read("stty.after"), directory.read("stty.before"));
+    EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+    EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal, ::testing::Values("TERM", "HUP"));
+
+// SIGINT from outside is a Ctrl+Break: recorded, and acted on by the next line entry.
+TEST(TerminalBreak, InterruptSignalBreaksAtTheNextLineEntry) {
+    if (!toolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
+    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+    ScratchDirectory directory;
+    TmuxPane pane(directory, signalledRun(directory));
+    ASSERT_TRUE(pane.showsText("Press any key"));
+    pane.sendLiteral("x");
+    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
+    runCommand("kill -INT $(cat " + shellQuoted(directory.file("pid.txt")) + ")");
+    pane.sendLiteral("1");
+    ASSERT_TRUE(pane.showsText("*Break*")) << pane.text();
+    EXPECT_TRUE(pane.showsText("Hit any key to return to system")) << pane.text();
+    // Keys typed during the prompt's pause are discarded, so press until one is taken.
+    bool ended = false;
+    for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
+        pane.sendLiteral("x");
+        ended = pane.showsText("back at the shell", 10);
+    }
+    ASSERT_TRUE(ended) << pane.text();
+    EXPECT_EQ(directory.read("status.txt"), "0\n");
+    EXPECT_EQ(directory.read("stty.after"), directory.read("stty.before"));
+}
+
+// A pane smaller than the grid asks to be made larger; made large enough, the screen is back.
+TEST(TerminalSize, TooSmallAsksForMoreAndRedrawsWhenLargeEnough) {
+    if (!toolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
+    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+    ScratchDirectory headlessDirectory;
+    const std::vector<DumpedScreen> screens = headlessScreens(headlessDirectory, "{snap}");
+    ASSERT_GE(screens.size(), 1u);
+
+    ScratchDirectory directory;
+    TmuxPane pane(directory, signalledRun(directory));
+    ASSERT_TRUE(pane.showsText("Press any key"));
+    pane.tmux("resize-window -t main -x 60 -y 20");
+    EXPECT_TRUE(pane.showsText("Please make it larger")) << pane.text();
+    pane.tmux("resize-window -t main -x 80 -y 30");
+    EXPECT_EQ(pane.settlesOn(screens[0]), "") << "the title screen, redrawn";
+}
+
+// With 256 colours the bright half is the terminal's colours 8-15; with 8, bold.
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalSession, ::testing::Values("tmux-256color", "screen"));
+
+}  // namespace
+}  // namespace quillfern::testing
