@@ -1,5 +1,11 @@
 // SAVE BUDGET and OPEN BUDGET: the whole BudgetSheet written to BUDGET.DAT in the current
 // directory, and read back from it, drawing the worksheet as it goes.
+//
+// The file is sixteen lines: fifteen expense records (the description in double quotes, then the
+// four week amounts in the file form) and the weekly salary alone. A save either puts a complete
+// new file in place or leaves the old one as it was. A load stores every item the moment it is
+// read, so a file that ends early leaves the rows it reached; the error trap, armed before the
+// file is opened, then brings back the main menu.
 #pragma once
 
 #include "budget/budget_sheet.h"
@@ -12,7 +18,9 @@ namespace quillfern {
 
 inline constexpr const char* budgetFileName = "BUDGET.DAT";
 
+// Main-menu key 3: a cleared screen, the file written, and nothing else shown.
 void saveBudget(Console& console, const BudgetSheet& sheet, FileChannel& channel);
+// Main-menu key 2: the worksheet drawn row by row as the file is read, then the edit question.
 void loadBudget(Console& console, BudgetSheet& sheet, FileChannel& channel, ErrorTrap& trap,
                 DialogueState& dialogue);
 

@@ -1,13 +1,232 @@
 #include "files/file_channel.h"
 
+#include <stdexcept>
+#include <utility>
+
+#include "console/number_forms.h"
+
 namespace quillfern {
 
+namespace {
+
+// How much of a file is read, and how much of a new one collected, before the file is asked.
+constexpr std::size_t blockSize = 16 * 1024;
+
+constexpr int blank = ' ';
+constexpr int tab = '\t';
+constexpr int carriageReturn = '\r';
+constexpr int lineFeed = '\n';
+constexpr int comma = ',';
+constexpr int doubleQuote = '"';
+constexpr char singleQuote = '\'';
+constexpr unsigned char endOfFileMark = 0x1A;
+
+TextString recordText(const TextString& text) {
+    TextString quoted(1, static_cast<char>(doubleQuote));
+    for (const char character : text) {
+        quoted += character == doubleQuote ? singleQuote : character;
+    }
+    quoted += static_cast<char>(doubleQuote);
+    return quoted;
+}
+
+// An unquoted item loses its leading blanks, tabs and line feeds and its trailing blanks.
+TextString trimmedItem(const TextString& collected) {
+    const std::size_t first = collected.find_first_not_of(" \t\n");
+    if (first == TextString::npos) return {};
+    const std::size_t last = collected.find_last_not_of(' ');
+    return collected.substr(first, last - first + 1);
+}
+
+}  // namespace
+
 FileChannel::FileChannel(FileService& files) : files_(files) {}
-bool FileChannel::isOpen() const { return input_ || output_; }
+
+bool FileChannel::isOpen() const {
+    return input_ || output_;
+}
+
+void FileChannel::openForReading(const std::string& name, CallSite site) {
+    if (isOpen()) raiseError(fileAlreadyOpen, site);
+    input_ = files_.openForReading(name, site);
+    readBuffer_.clear();
+    readPosition_ = 0;
+    physicalEnd_ = false;
+}
+
+void FileChannel::openForWriting(const std::string& name, CallSite site) {
+    if (isOpen()) raiseError(fileAlreadyOpen, site);
+    output_ = files_.openForWriting(name, site);
+    writeBuffer_.clear();
+}
+
+InputFile& FileChannel::inputFile(CallSite site) {
+    if (!input_) {
+        throw std::logic_error("the file channel holds no file open for reading (called from " +
+                               std::string(site.function_name()) + ")");
+    }
+    return *input_;
+}
+
+int FileChannel::peekByte(CallSite site) {
+    InputFile& file = inputFile(site);
+    while (true) {
+        if (readPosition_ < readBuffer_.size()) {
+            const auto byte = static_cast<unsigned char>(readBuffer_[readPosition_]);
+            if (byte == 0) {
+                ++readPosition_;
+                continue;
+            }
+            if (byte == endOfFileMark) {
+                // Nothing after the mark is ever read.
+                physicalEnd_ = true;
+                readBuffer_.clear();
+                readPosition_ = 0;
+                return endOfFile;
+            }
+            return byte;
+        }
+        if (physicalEnd_) return endOfFile;
+        readBuffer_.resize(blockSize);
+        const std::size_t count = file.read(readBuffer_.data(), blockSize, site);
+        readBuffer_.resize(count);
+        readPosition_ = 0;
+        if (count == 0) physicalEnd_ = true;
+    }
+}
+
+void FileChannel::takeByte() {
+    ++readPosition_;
+}
+
+bool FileChannel::atEndOfFile(CallSite site) {
+    return peekByte(site) == endOfFile;
+}
+
+void FileChannel::skipBlanks(CallSite site) {
+    while (peekByte(site) == blank) takeByte();
+}
+
+void FileChannel::takeLineFeedAfterReturn(CallSite site) {
+    if (peekByte(site) == lineFeed) takeByte();
+}
+
+void FileChannel::takeSeparatorAfterBlanks(CallSite site) {
+    skipBlanks(site);
+    const int next = peekByte(site);
+    if (next == comma || next == lineFeed) {
+        takeByte();
+    } else if (next == carriageReturn) {
+        takeByte();
+        takeLineFeedAfterReturn(site);
+    }
+}
+
+TextString FileChannel::readTextItem(CallSite site) {
+    skipBlanks(site);
+    if (peekByte(site) == endOfFile) raiseError(inputPastEndOfFile, site);
+
+    TextString item;
+    if (peekByte(site) == doubleQuote) {
+        // Everything up to the closing quote belongs to the item, line ends and commas too.
+        takeByte();
+        for (int next = peekByte(site); next != endOfFile; next = peekByte(site)) {
+            takeByte();
+            if (next == doubleQuote) break;
+            item += static_cast<char>(next);
+        }
+        takeSeparatorAfterBlanks(site);
+        return item;
+    }
+
+    for (int next = peekByte(site); next != endOfFile; next = peekByte(site)) {
+        takeByte();
+        if (next == comma || next == lineFeed) break;
+        if (next == carriageReturn) {
+            takeLineFeedAfterReturn(site);
+            break;
+        }
+        item += static_cast<char>(next);
+    }
+    return trimmedItem(item);
+}
+
+Single FileChannel::readNumberItem(CallSite site) {
+    skipBlanks(site);
+    if (peekByte(site) == endOfFile) raiseError(inputPastEndOfFile, site);
+
+    TextString item;
+    for (int next = peekByte(site); next != endOfFile; next = peekByte(site)) {
+        takeByte();
+        if (next == comma || next == lineFeed) break;
+        if (next == carriageReturn) {
+            takeLineFeedAfterReturn(site);
+            break;
+        }
+        if (next == blank) {
+            takeSeparatorAfterBlanks(site);
+            break;
+        }
+        item += static_cast<char>(next);
+    }
+    // Whatever follows the number inside the item is ignored.
+    return parseNumber(item, 0, site).value;
+}
+
+void FileChannel::writeRecord(const std::vector<RecordItem>& items, CallSite site) {
+    if (!output_) {
+        throw std::logic_error("the file channel holds no file open for writing (called from " +
+                               std::string(site.function_name()) + ")");
+    }
+    bool first = true;
+    for (const RecordItem& item : items) {
+        if (!first) writeBuffer_ += static_cast<char>(comma);
+        first = false;
+        if (const auto* text = std::get_if<TextString>(&item)) {
+            writeBuffer_ += recordText(*text);
+        } else {
+            writeBuffer_ += formatForFile(std::get<Single>(item));
+        }
+    }
+    writeBuffer_ += "\r\n";
+    if (writeBuffer_.size() >= blockSize) writeOut(site);
+}
+
+void FileChannel::writeOut(CallSite site) {
+    try {
+        output_->write(writeBuffer_, site);
+        writeBuffer_.clear();
+    } catch (...) {
+        // A file the disk could not take in full is given up at once, so that nothing (not
+        // even the close at the end of the program) puts the broken file in place.
+        output_.reset();
+        writeBuffer_.clear();
+        throw;
+    }
+}
+
+void FileChannel::closeChannel(CallSite site) {
+    input_.reset();
+    readBuffer_.clear();
+    readPosition_ = 0;
+    if (!output_) return;
+    // Taken out of the channel first: however the write-out ends, the channel is free after it.
+    const std::unique_ptr<OutputFile> file = std::move(output_);
+    const std::string rest = std::exchange(writeBuffer_, {});
+    if (!rest.empty()) file->write(rest, site);
+    file->commit(site);
+}
+
 void FileChannel::release() {
     input_.reset();
     output_.reset();
+    readBuffer_.clear();
+    readPosition_ = 0;
+    writeBuffer_.clear();
 }
-void FileChannel::closeAtEnd() { release(); }
+
+void FileChannel::closeAtEnd() {
+    closeChannel(CallSite::current());
+}
 
 }  // namespace quillfern

@@ -1,8 +1,15 @@
 // The program's single file channel: at most one open file, for reading or for writing, with the
 // item rules by which the budget file and the help text are read and the record form in which the
 // budget file is written.
+//
+// Reading takes the file in blocks and hands out its bytes one at a time: NUL bytes are dropped
+// wherever they stand, and the first byte 1Ah ends the file as its physical end does. Items are
+// separated by commas and line ends, where a line ends in CR LF, a lone CR or a lone LF. Writing
+// collects the records and hands them to the file in blocks; closing writes out the rest and puts
+// the new file in place.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <variant>
@@ -17,26 +24,62 @@ namespace quillfern {
 using RecordItem = std::variant<Single, TextString>;
 
 class FileChannel : public OpenResource {
-public:
+  public:
     explicit FileChannel(FileService& files);
 
+    // Both raise File already open (55) while the channel holds a file.
     void openForReading(const std::string& name, CallSite site = CallSite::current());
     void openForWriting(const std::string& name, CallSite site = CallSite::current());
+
+    // The next item of the file open for reading; Input past end of file (62) when the file
+    // ends before the item begins.
     TextString readTextItem(CallSite site = CallSite::current());
+    // The next item read as a number; Overflow (6) or Type mismatch (13) for a bad one.
     Single readNumberItem(CallSite site = CallSite::current());
+
+    // One line: the items joined by commas, texts between double quotes, numbers in the file
+    // form, then CR LF. A double quote inside a text is written as a single quote, since the
+    // record form has no way to carry one and it would end the item on reading.
     void writeRecord(const std::vector<RecordItem>& items, CallSite site = CallSite::current());
+
+    // Writes out and closes the file; nothing when no file is open. However it ends, the channel
+    // is free afterwards.
     void closeChannel(CallSite site = CallSite::current());
-    bool atEndOfFile();
+
+    // True when nothing is left to read, or the next byte is 1Ah; takes nothing from the file.
+    bool atEndOfFile(CallSite site = CallSite::current());
+    // Takes the blanks that stand next in the file, as every item reader does first.
+    void skipBlanks(CallSite site = CallSite::current());
+
     bool isOpen() const;
 
-    // Frees the channel after the trap fired: the file is dropped without writing anything out.
+    // Frees the channel after the trap fired: the file is dropped without writing anything out,
+    // so a save that was abandoned leaves the old file in place.
     void release();
+    // The end of the program: writes out and closes the open file.
     void closeAtEnd() override;
 
-private:
+  private:
+    static constexpr int endOfFile = -1;
+
+    InputFile& inputFile(CallSite site);
+    // The next byte (0-255) without taking it, or endOfFile.
+    int peekByte(CallSite site);
+    void takeByte();
+    // Takes the LF of a CR LF pair after the CR that ended an item was taken.
+    void takeLineFeedAfterReturn(CallSite site);
+    // After an item ended by its closing quote or a blank: blanks, then one separator if one
+    // stands there (a comma or a line end); anything else is left for the next item.
+    void takeSeparatorAfterBlanks(CallSite site);
+    void writeOut(CallSite site);
+
     FileService& files_;
     std::unique_ptr<InputFile> input_;
     std::unique_ptr<OutputFile> output_;
+    std::string readBuffer_;
+    std::size_t readPosition_ = 0;
+    bool physicalEnd_ = false;  // the file has handed out its last block, or a 1Ah was met
+    std::string writeBuffer_;
 };
 
 }  // namespace quillfern

@@ -13,24 +13,31 @@
 namespace quillfern {
 
 class InputFile {
-public:
+  public:
     virtual ~InputFile() = default;
     // Up to `size` bytes into `buffer`; 0 at the end of the file.
     virtual std::size_t read(char* buffer, std::size_t size, CallSite site) = 0;
 };
 
+// A file being written. Nothing of it replaces the file of that name until commit: a file
+// dropped before then (a save that failed or was abandoned) leaves the old file as it was and
+// nothing of the new one behind.
 class OutputFile {
-public:
+  public:
     virtual ~OutputFile() = default;
+    // Writes all of `bytes`; a disk that takes fewer raises Disk full.
     virtual void write(std::string_view bytes, CallSite site) = 0;
-    // Writes out, flushes to disk and puts the file in place of the old one.
+    // Flushes what was written to the disk and puts it in place of the old file in one step.
     virtual void commit(CallSite site) = 0;
 };
 
 class FileService {
-public:
+  public:
     virtual ~FileService() = default;
+    // An existing file; a missing one raises File not found.
     virtual std::unique_ptr<InputFile> openForReading(const std::string& name, CallSite site) = 0;
+    // A new content for the file, replacing what it holds once committed. A file that may not
+    // be written (read-only, or a directory) is refused here, before anything is written.
     virtual std::unique_ptr<OutputFile> openForWriting(const std::string& name, CallSite site) = 0;
 };
 

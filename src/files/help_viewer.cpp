@@ -1,8 +1,55 @@
 #include "files/help_viewer.h"
 
+#include "console/number_forms.h"
+
 namespace quillfern {
 
-// Not built yet: returns at once, so the menu only draws itself again.
-void showHelp(Console&, FileChannel&, CommandInterpreter&) {}
+namespace {
+
+constexpr int itemColour = 3;
+constexpr int footerColour = 9;
+
+// "Page n of 4": the 4 stands whatever the number of pages.
+void printPageFooter(Console& console, Single pageNumber) {
+    console.printText("Page", PrintEnd::stay);
+    printNumber(console, pageNumber, PrintEnd::stay);
+    console.printText("of 4", PrintEnd::newline);
+}
+
+}  // namespace
+
+void showHelp(Console& console, FileChannel& channel, CommandInterpreter& interpreter) {
+    console.clearScreen();
+    channel.openForReading(helpFileName);
+    Single linesShown = 0;
+    Single pageStart = 0;
+    Single pageNumber = 1;
+
+    while (true) {
+        // Blanks that no line end follows end the help like the end of the file, instead of
+        // being read as an item that runs past the end.
+        channel.skipBlanks();
+        if (channel.atEndOfFile()) break;
+        const TextString item = channel.readTextItem();
+        console.printText(item, PrintEnd::newline);
+        linesShown = linesShown + 1;
+        if (linesShown == pageStart + helpPageLength) {
+            console.setColor(footerColour);
+            printPageFooter(console, pageNumber);
+            console.printText("Press any key to continue...", PrintEnd::newline);
+            console.setColor(itemColour);
+            console.waitKey();
+            pageNumber = pageNumber + 1;
+            pageStart = linesShown;
+            console.clearScreen();
+        }
+    }
+
+    console.setColor(footerColour);
+    console.printText("", PrintEnd::newline);
+    printPageFooter(console, pageNumber);
+    interpreter.run(console, "PAUSE", CallSite::current());
+    channel.closeChannel();
+}
 
 }  // namespace quillfern

@@ -1,5 +1,7 @@
-// HELP: READAT.TXT paged on the screen twenty items at a time, then the command "PAUSE" handed to
-// the command interpreter.
+// HELP: READAT.TXT paged on the screen twenty items at a time, with a footer and a key wait after
+// every full page, then a last footer and the command "PAUSE" handed to the command interpreter.
+// The file is read item by item with the file channel's rules, so a line holding commas shows as
+// several rows, and every call starts again at page 1.
 #pragma once
 
 #include <string>
@@ -10,12 +12,15 @@
 namespace quillfern {
 
 inline constexpr const char* helpFileName = "READAT.TXT";
+inline constexpr int helpPageLength = 20;
 
 // The system's command interpreter; the real one is in platform/.
 class CommandInterpreter {
-public:
+  public:
     virtual ~CommandInterpreter() = default;
-    // Runs `command` ("PAUSE") and returns when the interpreter has ended.
+    // Runs `command` ("PAUSE") and returns when the interpreter has ended, its output written at
+    // the console's text cursor. One that cannot be started raises Out of memory (7) for lack of
+    // memory and Illegal function call (5) for any other reason.
     virtual void run(Console& console, const std::string& command, CallSite site) = 0;
 };
 

@@ -1,8 +1,194 @@
 #include "platform/system_command_interpreter.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/cp437.h"
+
+extern char** environ;
+
 namespace quillfern {
 
-// Not built yet.
-void SystemCommandInterpreter::run(Console&, const std::string&, CallSite) {}
+namespace {
+
+constexpr std::string_view pausePrompt = "Press any key to continue . . .";
+
+// The console is handed to the interpreter for as long as this lives, however the run ends.
+class ReleasedConsole {
+  public:
+    explicit ReleasedConsole(Console& console) : console_(console) {
+        console_.present();
+        console_.host().releaseConsole();
+    }
+    ~ReleasedConsole() { console_.host().reclaimConsole(); }
+    ReleasedConsole(const ReleasedConsole&) = delete;
+    ReleasedConsole& operator=(const ReleasedConsole&) = delete;
+
+  private:
+    Console& console_;
+};
+
+class SpawnSettings {
+  public:
+    SpawnSettings() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+        // The program ignores SIGPIPE and may block signals; the interpreter starts ordinary.
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        sigset_t noneBlocked;
+        sigemptyset(&noneBlocked);
+        posix_spawnattr_setsigmask(&attributes, &noneBlocked);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    }
+    ~SpawnSettings() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSettings(const SpawnSettings&) = delete;
+    SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+};
+
+[[noreturn]] void raiseStartFailure(int errnoValue, CallSite site) {
+    raiseError(errnoValue == ENOMEM || errnoValue == EAGAIN ? outOfMemory : illegalFunctionCall,
+               site);
+}
+
+// What the command does when no interpreter is named: its prompt, then one key that produces a
+// code (a shift pressed alone does not answer it).
+void pauseWithoutInterpreter(Console& console) {
+    console.printText(pausePrompt, PrintEnd::stay);
+    do {
+        console.waitKey();
+    } while (console.pollKey().empty());
+    console.newLine();
+}
+
+void runInterpreter(Console& console, const std::string& interpreter, const std::string& command,
+                    CallSite site) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) raiseStartFailure(errno, site);
+    const int readEnd = ends[0];
+    const int writeEnd = ends[1];
+
+    pid_t child = -1;
+    int started;
+    {
+        SpawnSettings settings;
+        posix_spawn_file_actions_adddup2(&settings.actions, writeEnd, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&settings.actions, writeEnd, STDERR_FILENO);
+        std::string programArgument = interpreter;
+        std::string switchArgument = "/C";
+        std::string commandArgument = command;
+        char* arguments[] = {programArgument.data(), switchArgument.data(), commandArgument.data(),
+                             nullptr};
+        started = ::posix_spawn(&child, interpreter.c_str(), &settings.actions,
+                                &settings.attributes, arguments, environ);
+    }
+    ::close(writeEnd);
+    if (started != 0) {
+        ::close(readEnd);
+        raiseStartFailure(started, site);
+    }
+
+    // The output is shown as it comes, so that a prompt stands on the screen while the
+    // interpreter waits for its key.
+    std::string pending;
+    char block[4096];
+    while (true) {
+        const ssize_t count = ::read(readEnd, block, sizeof block);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        console.writeConsoleOutput(
+            consoleTextOfOutput(std::string_view(block, static_cast<std::size_t>(count)), pending));
+        console.present();
+    }
+    if (!pending.empty()) console.writeConsoleOutput(pending);
+    ::close(readEnd);
+
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// The length of the UTF-8 sequence a lead byte opens, or 0 for a byte that opens none.
+std::size_t sequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 0;
+}
+
+}  // namespace
+
+TextString consoleTextOfOutput(std::string_view bytes, std::string& pending) {
+    std::string input = pending + std::string(bytes);
+    pending.clear();
+    TextString text;
+    std::size_t position = 0;
+    while (position < input.size()) {
+        const auto lead = static_cast<unsigned char>(input[position]);
+        if (lead == '\n') {
+            if (text.empty() || text.back() != '\r') text += '\r';
+            text += '\n';
+            ++position;
+            continue;
+        }
+        const std::size_t length = sequenceLength(lead);
+        if (length == 1) {
+            text += static_cast<char>(lead);
+            ++position;
+            continue;
+        }
+        if (length == 0) {
+            text += '?';
+            ++position;
+            continue;
+        }
+        if (position + length > input.size()) {
+            pending = input.substr(position);
+            break;
+        }
+        char32_t character = lead & (0x7F >> length);
+        bool wellFormed = true;
+        for (std::size_t index = 1; index < length; ++index) {
+            const auto continuation = static_cast<unsigned char>(input[position + index]);
+            if ((continuation & 0xC0) != 0x80) wellFormed = false;
+            character = (character << 6) | (continuation & 0x3F);
+        }
+        if (!wellFormed) {
+            text += '?';
+            ++position;
+            continue;
+        }
+        const std::optional<unsigned char> code = unicodeToCp437(character);
+        text += code ? static_cast<char>(*code) : '?';
+        position += length;
+    }
+    return text;
+}
+
+void SystemCommandInterpreter::run(Console& console, const std::string& command, CallSite site) {
+    const char* interpreter = std::getenv("COMSPEC");
+    if (interpreter == nullptr) {
+        pauseWithoutInterpreter(console);
+        return;
+    }
+    ReleasedConsole released(console);
+    runInterpreter(console, interpreter, command, site);
+}
 
 }  // namespace quillfern
