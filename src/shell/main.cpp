@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -30,6 +31,8 @@
 namespace {
 
 using namespace quillfern;
+
+constexpr int lowestFailureStatus = 255;
 
 // A failure of the start, before the program runs: one line on standard error.
 struct StartFailure {
@@ -189,6 +192,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillfern: key script: %s\n", error.what());
     } catch (const StartFailure& failure) {
         std::fprintf(stderr, "quillfern: %s\n", failure.message.c_str());
+    } catch (const std::exception& failure) {
+        // A failure below the program's own errors. Caught here so that the display's host is
+        // unwound and the terminal or window given back, like the lowest run-time failures.
+        std::fprintf(stderr, "quillfern: run-time error: %s\n", failure.what());
+        return lowestFailureStatus;
     }
     return commandLineErrorStatus;
 }
