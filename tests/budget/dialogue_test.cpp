@@ -221,6 +221,30 @@ TEST(NewBudget, PromptLinesOfEachQuestion) {
     }
 }
 
+TEST(NewBudget, EmptyAnswersCountAsZero) {
+    // An empty week answer ends the row like 0; an empty amount stores 0.
+    DialogueSession session({"", "RENT", "1", "", "", "FOOD"});
+    session.sheet.weeklySalary = 500;
+    session.sheet.rows[1].amounts[1] = 250;
+    ASSERT_EQ(session.runNewBudget(), SessionEnd::waitingForAnswer);
+    EXPECT_EQ(session.sheet.weeklySalary, 0);
+    EXPECT_EQ(session.sheet.rows[1].amounts[1], 0);
+    EXPECT_EQ(session.rows(25, 26), "WEEK (1 - 4)?\n\n");
+    EXPECT_EQ(session.rows(5, 6), " 1. RENT           $    0.00\n\n");
+}
+
+TEST(NewBudget, WhatARedoWritesBelowThePromptLinesStays) {
+    // "abc" is no number: the entry writes "Redo from start" on row 27 and asks again on row 28.
+    // The amount question then blanks rows 25 and 26 only.
+    DialogueSession session({"500", "RENT", "abc", "1"});
+    ASSERT_EQ(session.runNewBudget(), SessionEnd::waitingForAnswer);
+    EXPECT_EQ(session.rows(25, 28),
+              "PAYMENT  1\n"
+              "AMOUNT?\n"
+              "Redo from start\n"
+              "WEEK (1 - 4)? 1\n");
+}
+
 TEST(NewBudget, LongLabelRunsOverTheCells) {
     // Typed in quotes, as a description with a comma has to be.
     const std::string description = "MAINTENANCE OF THE GARDEN, THE GARAGE AND THE ROOF";
@@ -296,6 +320,11 @@ TEST(EditPrompt, ChoiceOneWalksThroughAllFifteenRows) {
         EXPECT_EQ(session.sheet.rows[row].description, "ROW" + std::to_string(row));
     }
     EXPECT_TRUE(session.sheet.rows[0].description.empty());
+}
+
+TEST(EditPrompt, EmptyAnswerGoesBackToTheMenu) {
+    DialogueSession session({""});
+    EXPECT_EQ(session.runEditPrompt(), SessionEnd::backAtMenu);
 }
 
 TEST(EditPrompt, WhatIsAskedAfterEachChoice) {
