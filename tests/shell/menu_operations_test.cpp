@@ -86,6 +86,14 @@ TEST(MenuOperations, HelpWithoutItsFileAfterOpenBudgetComesBackSilently) {
     EXPECT_TRUE(menuDrawnAfresh(result.finalScreen())) << result.finalScreen();
 }
 
+TEST(MenuOperations, NineOnTheTitleScreenOpensTheHelpAtOnce) {
+    const std::filesystem::path directory = testing::makeTemporaryDirectory();
+    testing::writeFile(directory / "READAT.TXT", "FIRST HELP LINE\r\nSECOND\r\n");
+    const SessionResult result = session("9", directory);
+    EXPECT_EQ(rowsOf(result.finalScreen(), 1, 2), "FIRST HELP LINE\nSECOND\n");
+    std::filesystem::remove_all(directory);
+}
+
 TEST(MenuOperations, KeysQueuedDuringAnOperationAreTakenInOrder) {
     // A queued "3" saves the budget as soon as the menu is back; a "0" before it ends the run
     // first.
