@@ -195,6 +195,9 @@ class TerminalHost : public Host {
     void setUpColours() {
         colourMode_ = ColourMode::monochrome;
         if (!has_colors() || start_color() == ERR) return;
+        // The grid's pairs name black themselves; the terminal's own colours for everything else
+        // spare an attribute change after every update.
+        use_default_colors();
         if (COLOR_PAIRS < 17) return;
         if (can_change_color() && COLORS >= 16) {
             // Above the first 16 where there is room, so the user's own 16 stay as they were.
