@@ -19,10 +19,6 @@ bool selectsSheetRow(Single rowNumber) {
     return roundIndex(rowNumber) <= expenseRows;
 }
 
-void askSalary(Console& console, BudgetSheet& sheet) {
-    sheet.weeklySalary = promptedNumber(console, "WEEKLY SALARY");
-}
-
 // The week and amount questions of one row, until the week is answered 0.
 void enterPayments(Console& console, BudgetSheet& sheet, DialogueState& state) {
     for (;;) {
@@ -90,7 +86,7 @@ void newBudget(Console& console, BudgetSheet& sheet, DialogueState& state) {
     console.printText("WILL WORK FOR YOU.", PrintEnd::newline);
     console.printText("", PrintEnd::newline);
     console.printText("", PrintEnd::newline);
-    askSalary(console, sheet);
+    sheet.weeklySalary = promptedNumber(console, "WEEKLY SALARY");
 
     // Nothing of the sheet is cleared: rows and weeks not answered keep what they held, and
     // count in the totals without being drawn.

@@ -42,8 +42,8 @@ int expenseRowOf(Single rowNumber) {
 }
 
 int weekColumnOf(Single weekNumber) {
-    // Two separate Single operations, each rounded: 0.3 x 15 rounds to a little above 4.5, so
-    // week 0.3 lands at column 10, while 0.5 gives exactly 12.5 and column 12.
+    // Two separate Single operations, each rounded: 15 x 0.3 rounds to exactly 4.5, so week 0.3
+    // gives the half 9.5 and goes to the even column 10, and 0.5 gives 12.5 and column 12.
     const Single scaled = Single{15} * weekNumber;
     const Single column = scaled + Single{5};
     return roundIndex(column);

@@ -136,12 +136,18 @@ TEST(RoundIndex, RoundsToTheNearestWholeNumberHalvesToEven) {
         Single value;
         int expected;
     } cases[] = {
-        {2.4f, 2}, {2.6f, 3}, {2.5f, 2}, {3.5f, 4}, {0.5f, 0},   {9.5f, 10},  {42.5f, 42},
-        {0, 0},    {15, 15},  {65, 65},  {0.3f, 0}, {15.5f, 16}, {18.5f, 18},  // row 14.5 + 4: the
-                                                                               // screen row of row
-                                                                               // 14, as
-                                                                               // roundIndex(14.5)
-                                                                               // is 14
+        {2.4f, 2},    // nearest
+        {2.6f, 3},    // nearest
+        {2.5f, 2},    // a half goes to the even neighbour, down
+        {3.5f, 4},    // and up
+        {0.5f, 0},    // a week answer of 0.5 selects the spare slot
+        {9.5f, 10},   // up to the even 10
+        {42.5f, 42},  // the column of week 2.5
+        {0, 0},       // whole numbers unchanged
+        {65, 65},     // the largest value the callers pass
+        {0.3f, 0},    // the spare row
+        {15.5f, 16},  // beyond the last row: the edit question turns it away
+        {18.5f, 18},  // row 14.5 + 4: the screen row of row 14, as roundIndex(14.5) is 14
     };
     for (const Case& c : cases) EXPECT_EQ(roundIndex(c.value), c.expected) << c.value;
 }

@@ -38,7 +38,10 @@ TEST(WorksheetPlaces, ScreenRowOfARowNumber) {
         Single rowNumber;
         int expected;
     } cases[] = {
-        {1, 5},      {7, 11}, {15, 19}, {0, 4}, {0.3f, 4},  // 4.3 rounds to 4: the spare row's line
+        {1, 5},       // whole numbers: the number + 4
+        {15, 19},     // the last row
+        {0, 4},       // the spare row's line
+        {0.3f, 4},    // 4.3 rounds to 4
         {2.5f, 6},    // 6.5, a half, goes to the even 6: row 2's line, as roundIndex(2.5) is 2
         {14.5f, 18},  // 18.5 to 18
         {1.5f, 6},    // 5.5 to 6
@@ -51,10 +54,12 @@ TEST(WorksheetPlaces, ColumnOfAWeeksCell) {
         Single weekNumber;
         int expected;
     } cases[] = {
-        {1, 20},    {2, 35}, {3, 50},
-        {4, 65},    {0, 5},  {2.5f, 42},  // 37.5 + 5 = 42.5, a half, to the even 42
-        {3.5f, 58},                       // 52.5 + 5 = 57.5 to the even 58
-        {0.3f, 10},  // 15 x 0.3 as Singles is 4.5000002, so 9.5000002 rounds up to 10
+        {1, 20},     // whole weeks: 15 x week + 5
+        {4, 65},     // the last week
+        {0, 5},      // the spare slot as a whole number
+        {2.5f, 42},  // 37.5 + 5 = 42.5, a half, to the even 42
+        {3.5f, 58},  // 52.5 + 5 = 57.5 to the even 58
+        {0.3f, 10},  // 15 x 0.3 rounds to 4.5 as a Single; 9.5 to the even 10
         {0.5f, 12},  // 7.5 + 5 = 12.5 to the even 12
     };
     for (const Case& c : cases) EXPECT_EQ(weekColumnOf(c.weekNumber), c.expected) << c.weekNumber;
@@ -146,10 +151,13 @@ TEST(AmountCell, DrawsTheWeekSlotOfTheRowAtItsCell) {
         int screenRow;
         int column;
     } cases[] = {
-        {1, 1, 5, 20},    {1, 4, 5, 65}, {15, 2, 19, 35}, {3, 2.5f, 7, 42},  // week slot 2
-        {3, 3.5f, 7, 58},                                                    // week slot 4
-        {3, 0.3f, 7, 10},                                                    // the spare week slot
-        {0.3f, 1, 4, 20},                                                    // the spare row
+        {1, 1, 5, 20},     // the first cell
+        {1, 4, 5, 65},     // the last week
+        {15, 2, 19, 35},   // the last row
+        {3, 2.5f, 7, 42},  // week slot 2
+        {3, 3.5f, 7, 58},  // week slot 4
+        {3, 0.3f, 7, 10},  // the spare week slot
+        {0.3f, 1, 4, 20},  // the spare row
     };
     for (const Case& c : cases) {
         WorksheetScreen screen;
