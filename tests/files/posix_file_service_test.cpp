@@ -1,0 +1,187 @@
+// The real file service on files in a temporary directory: what each refusal of the system
+// becomes, and a save that puts a complete file in place or leaves the old one whole.
+#include "platform/posix_file_service.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "files/file_channel.h"
+#include "support/session.h"
+
+namespace quillfern {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::makeTemporaryDirectory;
+using testing::readFile;
+using testing::writeFile;
+
+int errorCodeOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const RunTimeError& error) {
+        return error.code();
+    }
+    return 0;
+}
+
+class PosixFiles : public ::testing::Test {
+  protected:
+    PosixFiles() : directory_(makeTemporaryDirectory()), previous_(fs::current_path()) {
+        fs::current_path(directory_);
+    }
+    ~PosixFiles() override {
+        fs::current_path(previous_);
+        std::error_code ignored;
+        fs::permissions(directory_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(directory_, ignored);
+    }
+
+    // The names in the directory, to show that no temporary file stays behind.
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(directory_)) {
+            found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    void save(const std::string& contents) {
+        FileChannel channel(files_);
+        channel.openForWriting("BUDGET.DAT");
+        channel.writeRecord({TextString(contents)});
+        channel.closeChannel();
+    }
+
+    fs::path directory_;
+    fs::path previous_;
+    PosixFileService files_;
+};
+
+TEST_F(PosixFiles, ReadsAnExistingFile) {
+    writeFile("READAT.TXT", "HELLO,WORLD");
+    FileChannel channel(files_);
+    channel.openForReading("READAT.TXT");
+    EXPECT_EQ(channel.readTextItem(), "HELLO");
+    EXPECT_EQ(channel.readTextItem(), "WORLD");
+    EXPECT_TRUE(channel.atEndOfFile());
+    channel.closeChannel();
+}
+
+TEST_F(PosixFiles, RefusalsWhenReading) {
+    EXPECT_EQ(errorCodeOf([&] { files_.openForReading("BUDGET.DAT", CallSite::current()); }),
+              fileNotFound);
+    fs::create_directory("BUDGET.DAT");
+    EXPECT_EQ(errorCodeOf([&] { files_.openForReading("BUDGET.DAT", CallSite::current()); }),
+              pathFileAccessError);
+    EXPECT_EQ(errorCodeOf([&] { files_.openForReading("NOWHERE/A", CallSite::current()); }),
+              fileNotFound);
+    writeFile("PLAIN", "x");
+    EXPECT_EQ(errorCodeOf([&] { files_.openForReading("PLAIN/A", CallSite::current()); }),
+              pathNotFound);
+}
+
+TEST_F(PosixFiles, ASaveCreatesTheFileWithTheUsualPermissions) {
+    const mode_t previousMask = ::umask(022);
+    save("NEW");
+    ::umask(previousMask);
+    EXPECT_EQ(readFile("BUDGET.DAT"), "\"NEW\"\r\n");
+    EXPECT_EQ(fs::status("BUDGET.DAT").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+    EXPECT_EQ(names(), std::vector<std::string>{"BUDGET.DAT"});
+}
+
+TEST_F(PosixFiles, ASaveReplacesALongerFileAndKeepsItsPermissions) {
+    writeFile("BUDGET.DAT", std::string(10000, 'O'));
+    fs::permissions("BUDGET.DAT", fs::perms::owner_read | fs::perms::owner_write);
+    save("NEW");
+    EXPECT_EQ(readFile("BUDGET.DAT"), "\"NEW\"\r\n");
+    EXPECT_EQ(fs::status("BUDGET.DAT").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(names(), std::vector<std::string>{"BUDGET.DAT"});
+}
+
+TEST_F(PosixFiles, ASaveThroughASymbolicLinkReplacesItsTarget) {
+    fs::create_directory("KEEP");
+    writeFile("KEEP/REAL.DAT", "OLD");
+    fs::create_symlink("KEEP/REAL.DAT", "BUDGET.DAT");
+    save("NEW");
+    EXPECT_TRUE(fs::is_symlink("BUDGET.DAT"));
+    EXPECT_EQ(readFile("KEEP/REAL.DAT"), "\"NEW\"\r\n");
+    EXPECT_EQ(names(), (std::vector<std::string>{"BUDGET.DAT", "KEEP"}));
+}
+
+TEST_F(PosixFiles, ASaveThroughADanglingLinkCreatesItsTarget) {
+    fs::create_symlink("ELSEWHERE.DAT", "BUDGET.DAT");
+    save("NEW");
+    EXPECT_TRUE(fs::is_symlink("BUDGET.DAT"));
+    EXPECT_EQ(readFile("ELSEWHERE.DAT"), "\"NEW\"\r\n");
+}
+
+TEST_F(PosixFiles, AReadOnlyFileOrADirectoryIsRefusedBeforeAnythingIsWritten) {
+    writeFile("BUDGET.DAT", "OLD");
+    fs::permissions("BUDGET.DAT", fs::perms::owner_read | fs::perms::group_read);
+    FileChannel channel(files_);
+    EXPECT_EQ(errorCodeOf([&] { channel.openForWriting("BUDGET.DAT"); }), pathFileAccessError);
+    EXPECT_FALSE(channel.isOpen());
+    EXPECT_EQ(readFile("BUDGET.DAT"), "OLD");
+    EXPECT_EQ(names(), std::vector<std::string>{"BUDGET.DAT"});
+
+    fs::remove("BUDGET.DAT");
+    fs::create_directory("BUDGET.DAT");
+    EXPECT_EQ(errorCodeOf([&] { channel.openForWriting("BUDGET.DAT"); }), pathFileAccessError);
+    EXPECT_TRUE(fs::is_directory("BUDGET.DAT"));
+    EXPECT_EQ(names(), std::vector<std::string>{"BUDGET.DAT"});
+}
+
+TEST_F(PosixFiles, AFileTooLargeForTheDiskLeavesTheOldFileWholeAndNothingBehind) {
+    writeFile("BUDGET.DAT", "OLD BUDGET");
+    // The limit on file sizes makes the system refuse writes beyond it as a full disk does.
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    FileChannel channel(files_);
+    channel.openForWriting("BUDGET.DAT");
+    const int code = errorCodeOf([&] {
+        for (int record = 0; record < 1000; ++record) channel.writeRecord({TextString(50, 'N')});
+        channel.closeChannel();
+    });
+    channel.release();
+
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(code, diskFull);
+    EXPECT_EQ(readFile("BUDGET.DAT"), "OLD BUDGET");
+    EXPECT_EQ(names(), std::vector<std::string>{"BUDGET.DAT"});
+}
+
+TEST_F(PosixFiles, AnAbandonedSaveLeavesNothingBehind) {
+    writeFile("BUDGET.DAT", "OLD");
+    FileChannel channel(files_);
+    channel.openForWriting("BUDGET.DAT");
+    channel.writeRecord({TextString("NEW")});
+    EXPECT_EQ(names().size(), 2u);  // the new file waits beside the old one
+    channel.release();
+    EXPECT_EQ(readFile("BUDGET.DAT"), "OLD");
+    EXPECT_EQ(names(), std::vector<std::string>{"BUDGET.DAT"});
+}
+
+TEST_F(PosixFiles, NoWayIntoTheDirectoryIsPathNotFound) {
+    fs::create_symlink("MISSING/REAL.DAT", "BUDGET.DAT");
+    FileChannel channel(files_);
+    EXPECT_EQ(errorCodeOf([&] { channel.openForWriting("BUDGET.DAT"); }), pathNotFound);
+}
+
+}  // namespace
+}  // namespace quillfern
