@@ -26,7 +26,11 @@ using PaneGrid = std::vector<std::vector<PaneCell>>;
 // curses colour numbers run red, green, yellow, blue; the palette's run blue, green, cyan, red.
 constexpr int paletteOfCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// A foreground of exactSlot + n is palette colour n itself.
+constexpr int exactSlot = 100;
+
 int paletteIndex(int cursesColour, bool bold) {
+    if (cursesColour >= exactSlot) return cursesColour - exactSlot;
     if (cursesColour < 0 || cursesColour > 15) return -1;
     if (bold && cursesColour < 8) cursesColour += 8;  // eight-colour terminals brighten with bold
     return (cursesColour & 8) | paletteOfCurses[cursesColour & 7];
@@ -63,7 +67,11 @@ PaneGrid parsePane(const std::string& captured) {
                 if (number >= 90 && number <= 97) foreground = number - 90 + 8;
                 if ((number == 38 || number == 48) && at + 2 < numbers.size() &&
                     numbers[at + 1] == 5) {
-                    if (number == 38) foreground = numbers[at + 2];
+                    // Slots 16-31 are where a terminal that can set its colours gets the
+                    // exact palette.
+                    const int slot = numbers[at + 2];
+                    if (number == 38)
+                        foreground = slot >= 16 && slot < 32 ? exactSlot + slot - 16 : slot;
                     at += 2;
                 }
             }
@@ -320,8 +328,10 @@ TEST(TerminalSize, TooSmallAsksForMoreAndRedrawsWhenLargeEnough) {
     EXPECT_EQ(pane.settlesOn(screens[0]), "") << "the title screen, redrawn";
 }
 
-// With 256 colours the bright half is the terminal's colours 8-15; with 8, bold.
-INSTANTIATE_TEST_SUITE_P(Terminals, TerminalSession, ::testing::Values("tmux-256color", "screen"));
+// With 256 colours the bright half is the terminal's colours 8-15; with 8, bold; a terminal
+// that can set its colours gets the exact palette in slots 16-31.
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalSession,
+                         ::testing::Values("tmux-256color", "screen", "xterm-256color"));
 
 }  // namespace
 }  // namespace quillfern::testing

@@ -25,6 +25,7 @@
 #include "platform/headless_host.h"
 #include "platform/host_signals.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_frame.h"
 
 namespace quillfern {
@@ -32,23 +33,6 @@ namespace quillfern {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-// How the 16 palette colours reach the terminal, best first.
-enum class ColourMode {
-    exactPalette,          // the terminal's colour slots set to the palette's values
-    sixteenColours,        // the terminal's own 16 standard colours
-    eightColoursWithBold,  // 8 colours, bold for the bright half
-    monochrome,
-};
-
-// PC colour numbers run blue, green, cyan, red; curses' run red, green, yellow, blue.
-constexpr short cursesColourOf[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-// ncurses wants colour intensities from 0 to 1000.
-short cursesIntensity(std::uint8_t eightBit) {
-    return static_cast<short>(eightBit * 1000 / 255);
-}
 
 // Box drawing and the glyphs of code page 437 need a UTF-8 character type; LC_CTYPE only, so
 // that nothing else of the program (number forms) follows the user's locale.
@@ -125,7 +109,6 @@ class TerminalHost : public Host {
         raw();
         noecho();
         nonl();
-        meta(stdscr, TRUE);
         intrflush(stdscr, FALSE);
         // Keys are read from the descriptor here, never through ncurses, so it must not stop an
         // update to look for them.
@@ -199,39 +182,33 @@ class TerminalHost : public Host {
         // spare an attribute change after every update.
         use_default_colors();
         if (COLOR_PAIRS < 17) return;
-        if (can_change_color() && COLORS >= 16) {
-            // Above the first 16 where there is room, so the user's own 16 stay as they were.
-            const short base = COLORS >= 32 ? 16 : 0;
-            bool allSet = true;
-            for (short index = 0; index < 16; ++index) {
-                const Rgb colour = paletteColour(index);
-                allSet =
-                    allSet &&
-                    init_color(static_cast<short>(base + index), cursesIntensity(colour.red),
-                               cursesIntensity(colour.green), cursesIntensity(colour.blue)) == OK;
-            }
-            if (allSet) {
-                for (short index = 0; index < 16; ++index) {
-                    init_pair(static_cast<short>(index + 1), static_cast<short>(base + index),
-                              base);
-                }
-                colourMode_ = ColourMode::exactPalette;
-                return;
-            }
+        if (can_change_color() && COLORS >= 16 && setExactPalette()) {
+            colourMode_ = ColourMode::exactPalette;
+        } else {
+            colourMode_ =
+                COLORS >= 16 ? ColourMode::sixteenColours : ColourMode::eightColoursWithBold;
         }
-        const bool sixteen = COLORS >= 16;
+        const short black = cursesColourOf(0, colourMode_, exactBase_);
         for (short index = 0; index < 16; ++index) {
-            short foreground = cursesColourOf[index & 7];
-            if (sixteen && index >= 8) foreground = static_cast<short>(foreground + 8);
-            init_pair(static_cast<short>(index + 1), foreground, COLOR_BLACK);
+            init_pair(static_cast<short>(index + 1), cursesColourOf(index, colourMode_, exactBase_),
+                      black);
         }
-        colourMode_ = sixteen ? ColourMode::sixteenColours : ColourMode::eightColoursWithBold;
+    }
+
+    bool setExactPalette() {
+        exactBase_ = COLORS >= 32 ? 16 : 0;
+        for (short index = 0; index < 16; ++index) {
+            const Rgb colour = paletteColour(index);
+            if (init_color(static_cast<short>(exactBase_ + index), cursesIntensity(colour.red),
+                           cursesIntensity(colour.green), cursesIntensity(colour.blue)) != OK) {
+                return false;
+            }
+        }
+        return true;
     }
 
     attr_t attributesOf(std::uint8_t colour) const {
-        if (colourMode_ == ColourMode::eightColoursWithBold && colour >= 8) return A_BOLD;
-        if (colourMode_ == ColourMode::monochrome && colour >= 8) return A_BOLD;
-        return A_NORMAL;
+        return needsBold(colour, colourMode_) ? A_BOLD : A_NORMAL;
     }
 
     short pairOf(std::uint8_t colour) const {
@@ -361,6 +338,7 @@ class TerminalHost : public Host {
     bool released_ = false;
     bool cursorVisible_ = true;
     ColourMode colourMode_ = ColourMode::monochrome;
+    short exactBase_ = 0;
     TerminalKeyDecoder decoder_;
     std::vector<KeyPress> ready_;
     TerminalFrame frame_;
