@@ -161,14 +161,13 @@ EditOutcome LineEditor::actOnKey(const TextString& key) {
             writeCharacter(static_cast<unsigned char>(key[0]));
             break;
         case EditAction::accept:
-            mode_ = EditMode::overwrite;
             return EditOutcome::accepted;
         case EditAction::deleteBefore:
             if (cursor_ > 0) {
                 --cursor_;
                 deleteAt(cursor_);
             } else if (!line_.empty()) {
-                deleteAt(0);
+                deleteAt(0);  // at the start it takes the character under the cursor instead
             }
             break;
         case EditAction::deleteUnder:
