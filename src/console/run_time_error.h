@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 
@@ -13,7 +12,38 @@ namespace quillfern {
 
 // The place in the program at which a failing operation was called. Operations that can fail take
 // one as their last argument, defaulted to their caller's position, and hand it to raiseError.
-using CallSite = std::source_location;
+// (Our own type rather than std::source_location, which the fuzzing compiler lacks; the builtins
+// in the default arguments are evaluated at the call, as the standard one's are.)
+#if __has_builtin(__builtin_COLUMN)
+#define QUILLFERN_CALL_COLUMN __builtin_COLUMN()
+#else
+#define QUILLFERN_CALL_COLUMN 0u  // g++ names a call by its file and line alone
+#endif
+class CallSite {
+public:
+    static constexpr CallSite current(const char* file = __builtin_FILE(),
+                                      const char* function = __builtin_FUNCTION(),
+                                      unsigned line = __builtin_LINE(),
+                                      unsigned column = QUILLFERN_CALL_COLUMN) noexcept {
+        return CallSite(file, function, line, column);
+    }
+    constexpr CallSite() noexcept = default;
+
+    constexpr const char* file_name() const noexcept { return file_; }
+    constexpr const char* function_name() const noexcept { return function_; }
+    constexpr unsigned line() const noexcept { return line_; }
+    constexpr unsigned column() const noexcept { return column_; }
+
+private:
+    constexpr CallSite(const char* file, const char* function, unsigned line,
+                       unsigned column) noexcept
+        : file_(file), function_(function), line_(line), column_(column) {}
+
+    const char* file_ = "";
+    const char* function_ = "";
+    unsigned line_ = 0;
+    unsigned column_ = 0;
+};
 
 // The numbered errors this program raises, by their numbers.
 enum ErrorCode : int {
