@@ -1,0 +1,253 @@
+// HELP: pages of twenty items with their footers and key waits, the last footer and the command
+// handed to the interpreter, how the file's lines become items, and the failures with the trap.
+#include "files/help_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "fake_file_service.h"
+#include "support/session.h"
+#include "support/test_console.h"
+
+namespace quillfern {
+namespace {
+
+using testing::FakeFileService;
+using testing::rowsOf;
+using testing::runSession;
+using testing::SessionOptions;
+using testing::SessionResult;
+
+// Records what it is asked to run and the screen at that moment; fails on demand.
+class RecordingInterpreter : public CommandInterpreter {
+  public:
+    std::vector<std::string> commands;
+    std::string screenAtRun;
+    bool channelOpenAtRun = false;
+    FileChannel* channel = nullptr;
+    std::optional<int> failure;
+
+    void run(Console& console, const std::string& command, CallSite site) override {
+        commands.push_back(command);
+        screenAtRun = testing::screenRows(console, 1, 30);
+        if (channel) channelOpenAtRun = channel->isOpen();
+        if (failure) raiseError(*failure, site);
+    }
+};
+
+std::string numberedLines(int count) {
+    std::string file;
+    for (int line = 1; line <= count; ++line) file += "LINE " + std::to_string(line) + "\r\n";
+    return file;
+}
+
+// The screen rows `first` to `last` as runSession gives them, each ended by "\n".
+std::string expectedRows(int firstLine, int lastLine) {
+    std::string rows;
+    for (int line = firstLine; line <= lastLine; ++line) {
+        rows += "LINE " + std::to_string(line) + "\n";
+    }
+    return rows;
+}
+
+struct HelpRun {
+    SessionResult result;
+    RecordingInterpreter interpreter;
+};
+
+// HELP from the title screen's key, `turns` page turns with a snapshot at each page wait, then
+// the end of the program.
+void runHelp(HelpRun& run, const std::string& helpFile, int turns) {
+    FakeFileService files;
+    files.files[helpFileName] = helpFile;
+    SessionOptions options;
+    options.files = &files;
+    options.interpreter = &run.interpreter;
+    options.consoleRedirected = true;
+    options.keys = "9";
+    for (int turn = 0; turn < turns; ++turn) options.keys += "{snap} ";
+    options.keys += "0";
+    run.result = runSession(options);
+    EXPECT_EQ(files.openFiles, 0);
+}
+
+// The pages.
+
+TEST(HelpPages, FortyFiveLinesMakeTwoFullPagesAndALastOne) {
+    HelpRun run;
+    runHelp(run, numberedLines(45), 2);
+    const auto& screens = run.result.screens;
+    ASSERT_GE(screens.size(), 2u);
+    EXPECT_EQ(rowsOf(screens[0], 1, 23),
+              expectedRows(1, 20) + "Page 1 of 4\nPress any key to continue...\n\n");
+    EXPECT_EQ(rowsOf(screens[1], 1, 23),
+              expectedRows(21, 40) + "Page 2 of 4\nPress any key to continue...\n\n");
+    EXPECT_EQ(run.interpreter.commands, std::vector<std::string>{"PAUSE"});
+    // The rest of the screen is empty: the footer is the last thing the viewer writes.
+    EXPECT_EQ(run.interpreter.screenAtRun.find_last_not_of('\n') + 1, 52u);
+    EXPECT_EQ(run.interpreter.screenAtRun.substr(0, 53),
+              "LINE 41\nLINE 42\nLINE 43\nLINE 44\nLINE 45\n\nPage 3 of 4\n");
+}
+
+TEST(HelpPages, ItemsInColourThreeAndFootersInColourNine) {
+    HelpRun run;
+    runHelp(run, numberedLines(20), 1);
+    const std::string& colours = run.result.colours[0];
+    EXPECT_EQ(rowsOf(colours, 1, 1).substr(0, 6), "3333.3");
+    EXPECT_EQ(rowsOf(colours, 21, 21).substr(0, 11), "9999.9.99.9");
+    EXPECT_EQ(rowsOf(colours, 22, 22).substr(0, 5), "99999");
+}
+
+TEST(HelpPages, TwentyLinesLeaveALastScreenWithOnlyTheFooter) {
+    HelpRun run;
+    runHelp(run, numberedLines(20), 1);
+    EXPECT_EQ(rowsOf(run.result.screens[0], 20, 22),
+              "LINE 20\nPage 1 of 4\nPress any key to continue...\n");
+    EXPECT_EQ(run.interpreter.screenAtRun.substr(0, 13), "\nPage 2 of 4\n");
+}
+
+TEST(HelpPages, AnEmptyFileShowsTheLastFooterAtOnce) {
+    HelpRun run;
+    runHelp(run, "", 0);
+    EXPECT_EQ(run.interpreter.screenAtRun.substr(0, 13), "\nPage 1 of 4\n");
+    EXPECT_EQ(run.interpreter.commands.size(), 1u);
+}
+
+TEST(HelpPages, AHundredLinesMakeFivePagesAllOfFour) {
+    HelpRun run;
+    runHelp(run, numberedLines(100), 5);
+    for (int page = 1; page <= 5; ++page) {
+        EXPECT_EQ(rowsOf(run.result.screens[static_cast<std::size_t>(page - 1)], 1, 22),
+                  expectedRows(20 * page - 19, 20 * page) + "Page " + std::to_string(page) +
+                      " of 4\nPress any key to continue...\n")
+            << "page " << page;
+    }
+    EXPECT_EQ(run.interpreter.screenAtRun.substr(0, 13), "\nPage 6 of 4\n");
+}
+
+TEST(HelpPages, AKeyThatTurnsAPageStaysQueuedForTheMenu) {
+    FakeFileService files;
+    files.files[helpFileName] = numberedLines(25);
+    RecordingInterpreter interpreter;
+    SessionOptions options;
+    options.files = &files;
+    options.interpreter = &interpreter;
+    // The "9" that turns the page is left for the menu, which starts HELP again at page 1.
+    options.keys = "99{snap} 0";
+    const SessionResult result = runSession(options);
+    EXPECT_EQ(interpreter.commands.size(), 2u);
+    EXPECT_EQ(rowsOf(result.screens[0], 1, 1), "LINE 1\n");
+    EXPECT_EQ(rowsOf(result.screens[0], 21, 21), "Page 1 of 4\n");
+}
+
+// How the lines become items.
+
+struct ItemCase {
+    const char* name;
+    std::string file;
+    std::string shown;  // the screen before the footer
+};
+
+TEST(HelpItems, LinesBecomeItemsByTheReaderRules) {
+    const ItemCase cases[] = {
+        {"a comma splits a line in two", "ONE, TWO\r\n", "ONE\nTWO\n"},
+        {"indentation is lost", "    INDENTED\r\n\tTABBED\r\n", "INDENTED\nTABBED\n"},
+        {"an empty line is an empty row", "A\r\n\r\nB\r\n", "A\n\nB\n"},
+        {"a line of blanks is an empty row", "A\r\n    \r\nB\r\n", "A\n\nB\n"},
+        {"quotes keep a comma", "\"ONE, TWO\"\r\n", "ONE, TWO\n"},
+        {"text after a closing quote is the next item", "SAY \"HI\" THEN\r\n", "SAY \"HI\" THEN\n"},
+        {"a quote at the start runs to the next quote", "\"QUOTED\" REST\r\n", "QUOTED\nREST\n"},
+        {"LF alone ends a line", "ONE\nTWO\n", "ONE\nTWO\n"},
+        {"CR alone ends a line", "ONE\rTWO\r", "ONE\nTWO\n"},
+        {"no line end at the end", "ONE\r\nTWO", "ONE\nTWO\n"},
+        {"1Ah ends the help",
+         "ONE\r\n\x1A"
+         "TWO\r\n",
+         "ONE\n"},
+        {"blanks at the very end end the help", "ONE\r\n   ", "ONE\n"},
+    };
+    for (const ItemCase& testCase : cases) {
+        HelpRun run;
+        runHelp(run, testCase.file, 0);
+        const std::string shown = testCase.shown + "\nPage 1 of 4\n";
+        EXPECT_EQ(run.interpreter.screenAtRun.substr(0, shown.size()), shown) << testCase.name;
+        EXPECT_EQ(run.result.consoleOutput, "") << testCase.name;
+    }
+}
+
+TEST(HelpItems, EachItemCountsOnceTowardsThePage) {
+    // Ten lines of two items each fill the first page.
+    std::string file;
+    for (int line = 1; line <= 10; ++line) file += "A" + std::to_string(line) + ",B\r\n";
+    HelpRun run;
+    runHelp(run, file, 1);
+    EXPECT_EQ(rowsOf(run.result.screens[0], 19, 21), "A10\nB\nPage 1 of 4\n");
+}
+
+// Failures.
+
+TEST(HelpFailures, AMissingFileIsFatalBeforeAnyOpen) {
+    FakeFileService files;
+    RecordingInterpreter interpreter;
+    SessionOptions options;
+    options.files = &files;
+    options.interpreter = &interpreter;
+    options.consoleRedirected = true;
+    options.keys = "9";
+    const SessionResult result = runSession(options);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.consoleOutput.substr(0, 70),
+              "\r\nFile not found in line No line number in module BUDGET3  at address ");
+    EXPECT_TRUE(interpreter.commands.empty());
+}
+
+TEST(HelpFailures, AMissingFileAfterAnOpenReturnsToTheMenuEveryTime) {
+    FakeFileService files;
+    RecordingInterpreter interpreter;
+    SessionOptions options;
+    options.files = &files;
+    options.interpreter = &interpreter;
+    options.consoleRedirected = true;
+    // OPEN with no BUDGET.DAT arms the trap; both HELPs then come straight back.
+    options.keys = "29{snap}9{snap}0";
+    const SessionResult result = runSession(options);
+    EXPECT_EQ(result.consoleOutput, "");
+    EXPECT_NE(result.screens[0].find("ENTER CHOICE"), std::string::npos);
+    EXPECT_NE(result.screens[1].find("ENTER CHOICE"), std::string::npos);
+}
+
+TEST(HelpFailures, AnInterpreterThatCannotStartFailsWithTheFileStillOpen) {
+    FakeFileService files;
+    files.files[helpFileName] = "ONE\r\n";
+    testing::TestConsole test;
+    FileChannel channel(files);
+    RecordingInterpreter interpreter;
+    interpreter.channel = &channel;
+    interpreter.failure = illegalFunctionCall;
+    int code = 0;
+    try {
+        showHelp(test.console, channel, interpreter);
+    } catch (const RunTimeError& error) {
+        code = error.code();
+    }
+    EXPECT_EQ(code, illegalFunctionCall);
+    EXPECT_TRUE(interpreter.channelOpenAtRun);
+    // Closing belongs to the trap or the end of the program.
+    EXPECT_TRUE(channel.isOpen());
+}
+
+TEST(HelpFailures, TheFileIsClosedAfterTheInterpreterHasEnded) {
+    FakeFileService files;
+    files.files[helpFileName] = "ONE\r\n";
+    testing::TestConsole test;
+    FileChannel channel(files);
+    RecordingInterpreter interpreter;
+    interpreter.channel = &channel;
+    showHelp(test.console, channel, interpreter);
+    EXPECT_TRUE(interpreter.channelOpenAtRun);
+    EXPECT_FALSE(channel.isOpen());
+}
+
+}  // namespace
+}  // namespace quillfern
