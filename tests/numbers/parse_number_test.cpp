@@ -189,6 +189,7 @@ TEST(ParseNumber, RoundsToTheNearestSingle) {
         {"-1E-50", 0.0f, 6},     // and never a negative zero
         {"1E-99999", 0.0f, 8},
         {"0E99999", 0.0f, 7},
+        {"1E-9300000000000000000", 0.0f, 22},
         {"1.17549435E-38", std::numeric_limits<float>::min(), 14},
     };
     expectReadings(cases);
@@ -202,6 +203,8 @@ TEST(ParseNumber, OnlyEighteenDigitsCount) {
     const std::string midpoint = "1.00000005960464488641292746251565404236316680908203125";
     EXPECT_EQ(parseNumber(midpoint + "1").value, 1.0f);
     EXPECT_EQ(parseNumber("1.00000005960464489").value, 1.00000012f);  // 18 digits above it
+    // The midpoint's 19th digit is 6: a 7 there would lie above it, if it counted.
+    EXPECT_EQ(parseNumber("1.000000059604644887").value, 1.0f);
     EXPECT_EQ(parseNumber(midpoint + "1").end, midpoint.size() + 1);
 }
 
@@ -214,6 +217,7 @@ TEST(ParseNumber, TooLargeIsAnOverflow) {
         "1D+40",
         "1E99999",  // the exponent stops growing, yet is still far too large
         "0.1E99999999999999999999",
+        "1E9300000000000000000",  // beyond 2^63, were the exponent to grow without end
         "1000000000000000000000000000000000000000",
     };
     for (const char* text : cases) {
