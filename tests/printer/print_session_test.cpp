@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "support/session.h"
@@ -23,6 +23,16 @@ using testing::SessionResult;
 
 std::string fixture(const std::string& area, const std::string& name) {
     return readFile(std::string(QUILLFERN_FIXTURES) + "/" + area + "/" + name);
+}
+
+// hhhh:hhhh and the row's end, in upper-case hexadecimal digits.
+bool isLocation(const std::string& text) {
+    const auto isDigit = [](char character) {
+        return (character >= '0' && character <= '9') || (character >= 'A' && character <= 'F');
+    };
+    return text.size() == 10 && text[4] == ':' && text[9] == '\n' &&
+           std::all_of(text.begin(), text.begin() + 4, isDigit) &&
+           std::all_of(text.begin() + 5, text.begin() + 9, isDigit);
 }
 
 // A working directory for a session, removed after it.
@@ -55,11 +65,11 @@ TEST_F(PrintSessionTest, NotReadyBeforeOpenBudgetEndsTheProgram) {
     // The report on the cleared screen, one empty row, then the key prompt (snapshot rows come
     // without their trailing blanks).
     EXPECT_EQ(rowsOf(screen, 1, 1), "\n");
-    EXPECT_TRUE(std::regex_match(
-        rowsOf(screen, 2, 2),
-        std::regex("Device timeout in line No line number in module BUDGET3  at address "
-                   "[0-9A-F]{4}:[0-9A-F]{4}\n")))
-        << rowsOf(screen, 2, 2);
+    const std::string reportRow = rowsOf(screen, 2, 2);
+    const std::string located =
+        "Device timeout in line No line number in module BUDGET3  at address ";
+    EXPECT_EQ(reportRow.substr(0, located.size()), located);
+    EXPECT_TRUE(isLocation(reportRow.substr(located.size()))) << reportRow;
     EXPECT_EQ(rowsOf(screen, 3, 3), "\n");
     EXPECT_EQ(rowsOf(screen, 4, 4), "Hit any key to return to system\n");
     EXPECT_EQ(rowsOf(screen, 5, 30), std::string(26, '\n'));
