@@ -67,12 +67,11 @@ class SpawnSettings {
 }
 
 // What the command does when no interpreter is named: its prompt, then one key that produces a
-// code (a shift pressed alone does not answer it).
+// code, taken from the keys typed ahead when there are some (a shift pressed alone queues
+// nothing and does not answer it).
 void pauseWithoutInterpreter(Console& console) {
     console.printText(pausePrompt, PrintEnd::stay);
-    do {
-        console.waitKey();
-    } while (console.pollKey().empty());
+    while (console.pollKey().empty()) console.waitKey();
     console.newLine();
 }
 
@@ -184,6 +183,7 @@ TextString consoleTextOfOutput(std::string_view bytes, std::string& pending) {
 void SystemCommandInterpreter::run(Console& console, const std::string& command, CallSite site) {
     const char* interpreter = std::getenv("COMSPEC");
     if (interpreter == nullptr) {
+        // The only command the program hands over is "PAUSE".
         pauseWithoutInterpreter(console);
         return;
     }

@@ -1,0 +1,194 @@
+// The command interpreter named by COMSPEC: started directly with "/C" and the command, its
+// output written at the text cursor, the console handed over around it, the failures to start
+// it, and the pause done by the program itself where no interpreter is named.
+#include "platform/system_command_interpreter.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "support/session.h"
+#include "support/test_console.h"
+
+namespace quillfern {
+namespace {
+
+namespace fs = std::filesystem;
+
+// COMSPEC as a test needs it, and as it was afterwards.
+class InterpreterVariable {
+  public:
+    explicit InterpreterVariable(const std::optional<std::string>& value) {
+        if (const char* previous = std::getenv("COMSPEC")) previous_ = previous;
+        if (value) {
+            ::setenv("COMSPEC", value->c_str(), 1);
+        } else {
+            ::unsetenv("COMSPEC");
+        }
+    }
+    ~InterpreterVariable() {
+        if (previous_) {
+            ::setenv("COMSPEC", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("COMSPEC");
+        }
+    }
+    InterpreterVariable(const InterpreterVariable&) = delete;
+    InterpreterVariable& operator=(const InterpreterVariable&) = delete;
+
+  private:
+    std::optional<std::string> previous_;
+};
+
+// Counts how often the console is handed over and taken back.
+class HandingOverHost : public HeadlessHost {
+  public:
+    explicit HandingOverHost(std::vector<ScriptStep> script)
+        : HeadlessHost(std::move(script), HeadlessOptions{ClockReading{}, false, {}}) {}
+    void releaseConsole() override { ++releases; }
+    void reclaimConsole() override { ++reclaims; }
+    int releases = 0;
+    int reclaims = 0;
+};
+
+struct InterpreterRun {
+    explicit InterpreterRun(std::vector<ScriptStep> script = {})
+        : host(std::move(script)), console(host, testing::testFont()) {
+        console.locate(5, 1);
+        console.printText("Page 1 of 4", PrintEnd::newline);
+    }
+    // The code of the error the run raised, or 0.
+    int run() {
+        try {
+            SystemCommandInterpreter().run(console, "PAUSE", CallSite::current());
+        } catch (const RunTimeError& error) {
+            return error.code();
+        }
+        return 0;
+    }
+    HandingOverHost host;
+    Console console;
+};
+
+struct ScriptDirectory {
+    ScriptDirectory() : path(testing::makeTemporaryDirectory()) {}
+    ~ScriptDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path write(const std::string& name, const std::string& contents) {
+        const fs::path file = path / name;
+        testing::writeFile(file, contents);
+        fs::permissions(file, fs::perms::owner_all);
+        return file;
+    }
+    fs::path path;
+};
+
+TEST(CommandInterpreter, ANamedProgramRunsAndItsOutputAppearsAtTheCursor) {
+    ScriptDirectory scripts;
+    const fs::path program = scripts.write("interpreter",
+                                           "#!/bin/sh\n"
+                                           "echo \"ASKED $1 $2\"\n"
+                                           "echo \"PROBE $QUILLFERN_PROBE\" >&2\n");
+    InterpreterVariable comspec(program.string());
+    ::setenv("QUILLFERN_PROBE", "INHERITED", 1);
+    InterpreterRun run;
+    EXPECT_EQ(run.run(), 0);
+    ::unsetenv("QUILLFERN_PROBE");
+    // Its output begins at the cursor, the row below the footer; each of its lines starts in
+    // column 1 although it ends them with a line feed alone.
+    EXPECT_EQ(testing::screenRows(run.console, 5, 8),
+              "Page 1 of 4\nASKED /C PAUSE\nPROBE INHERITED\n");
+    EXPECT_EQ(run.console.cursorRow(), 8);
+    EXPECT_EQ(run.console.cursorColumn(), 1);
+    EXPECT_EQ(run.host.releases, 1);
+    EXPECT_EQ(run.host.reclaims, 1);
+}
+
+TEST(CommandInterpreter, ItsExitStatusIsNotTheProgramsBusiness) {
+    ScriptDirectory scripts;
+    const fs::path program = scripts.write("interpreter", "#!/bin/sh\nexit 3\n");
+    InterpreterVariable comspec(program.string());
+    InterpreterRun run;
+    EXPECT_EQ(run.run(), 0);
+}
+
+TEST(CommandInterpreter, AProgramThatCannotBeStartedIsAnIllegalFunctionCall) {
+    ScriptDirectory scripts;
+    const fs::path notExecutable = scripts.path / "plain";
+    testing::writeFile(notExecutable, "text");
+    const std::string cases[] = {
+        "/nonexistent/COMMAND.COM",
+        "",
+        scripts.path.string(),  // a directory
+        notExecutable.string(),
+    };
+    for (const std::string& name : cases) {
+        InterpreterVariable comspec(name);
+        InterpreterRun run;
+        EXPECT_EQ(run.run(), illegalFunctionCall) << name;
+        // The console is taken back even when the interpreter never ran.
+        EXPECT_EQ(run.host.reclaims, run.host.releases) << name;
+    }
+}
+
+TEST(CommandInterpreter, WithoutCOMSPECThePauseIsDoneHereAndTakesOneKey) {
+    InterpreterVariable comspec(std::nullopt);
+    // A shift pressed alone does not answer the pause; "x" does and is taken; "y" stays.
+    InterpreterRun run({testing::press(""), testing::press("x"), testing::press("y")});
+    EXPECT_EQ(run.run(), 0);
+    EXPECT_EQ(testing::screenRows(run.console, 5, 6),
+              "Page 1 of 4\nPress any key to continue . . .");
+    EXPECT_EQ(run.console.cursorRow(), 7);
+    EXPECT_EQ(run.console.pollKey(), "y");
+    EXPECT_EQ(run.host.releases, 0);
+}
+
+TEST(CommandInterpreter, WithoutCOMSPECAKeyTypedAheadAnswersThePause) {
+    InterpreterVariable comspec(std::nullopt);
+    InterpreterRun run({testing::press("z")});
+    run.console.waitKey();  // "z" is queued, as a page wait leaves it
+    EXPECT_EQ(run.run(), 0);
+    EXPECT_FALSE(run.console.queueHoldsKeys());
+}
+
+struct OutputCase {
+    const char* name;
+    std::vector<std::string> blocks;
+    std::string expected;
+};
+
+TEST(InterpreterOutput, BecomesConsoleText) {
+    const OutputCase cases[] = {
+        {"plain text", {"PAUSE"}, "PAUSE"},
+        {"a lone line feed gets its return", {"A\nB\n"}, "A\r\nB\r\n"},
+        {"CR LF stays", {"A\r\nB"}, "A\r\nB"},
+        {"UTF-8 into code page 437", {"\xC3\xA9t\xC3\xA9 \xE2\x96\x91"}, "\x82t\x82 \xB0"},
+        {"a sequence split between blocks", {"\xC3", "\xA9"}, "\x82"},
+        {"no glyph in code page 437", {"\xE2\x82\xAC"}, "?"},
+        {"a byte that opens no sequence",
+         {"\xFF"
+          "A"},
+         "?A"},
+        {"a broken sequence",
+         {"\xC3"
+          "A"},
+         "?A"},
+    };
+    for (const OutputCase& testCase : cases) {
+        std::string pending;
+        std::string text;
+        for (const std::string& block : testCase.blocks) {
+            text += consoleTextOfOutput(block, pending);
+        }
+        EXPECT_EQ(text, testCase.expected) << testCase.name;
+        EXPECT_EQ(pending, "") << testCase.name;
+    }
+}
+
+}  // namespace
+}  // namespace quillfern
