@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,7 +51,10 @@ int openRetryingInterrupts(const std::string& path, int flags) {
 class DescriptorDevice : public PrinterDevice {
   public:
     DescriptorDevice(int descriptor, DestinationKind kind) : descriptor_(descriptor), kind_(kind) {
-        if (kind_ == DestinationKind::characterDevice) abortOnErrors();
+        if (kind_ == DestinationKind::characterDevice) {
+            abortOnErrors();
+            passOutputUnchanged();
+        }
     }
     ~DescriptorDevice() override { release(); }
     DescriptorDevice(const DescriptorDevice&) = delete;
@@ -82,10 +86,22 @@ class DescriptorDevice : public PrinterDevice {
         ioctl(descriptor_, LPABORT, 1);
     }
 
-    // Closes the descriptor once, giving the driver its own setting back: 0 or the error number.
+    // A printer on a serial line is a terminal device, whose output processing would turn every
+    // LF into CR LF; the bytes must reach the printer as they were sent.
+    void passOutputUnchanged() {
+        termios settings{};
+        if (tcgetattr(descriptor_, &settings) != 0) return;
+        previousTerminal_ = settings;
+        settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        tcsetattr(descriptor_, TCSANOW, &settings);
+    }
+
+    // Closes the descriptor once, giving the driver its own settings back: 0 or the error number.
     int release() {
         if (descriptor_ < 0) return 0;
         if (previousAbort_) ioctl(descriptor_, LPABORT, *previousAbort_ ? 1 : 0);
+        // Output is processed as it is written, so bytes still queued go out as they were sent.
+        if (previousTerminal_) tcsetattr(descriptor_, TCSANOW, &*previousTerminal_);
         const int result = ::close(descriptor_);
         descriptor_ = -1;
         // After EINTR the descriptor is gone all the same on this system.
@@ -95,6 +111,7 @@ class DescriptorDevice : public PrinterDevice {
     int descriptor_;
     DestinationKind kind_;
     std::optional<bool> previousAbort_;
+    std::optional<termios> previousTerminal_;
 };
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +66,19 @@ class DefaultBrokenPipeSignal {
     void (*previous_)(int);
 };
 
+// Up to `limit` bytes from `descriptor`, read until it has no more to give.
+std::string readUpTo(int descriptor, std::size_t limit) {
+    std::string received;
+    char buffer[16];
+    ssize_t count = 0;
+    while (received.size() < limit &&
+           (count = ::read(descriptor, buffer, std::min(sizeof buffer, limit - received.size()))) >
+               0) {
+        received.append(buffer, static_cast<std::size_t>(count));
+    }
+    return received;
+}
+
 TEST_F(PrinterPortTest, RegularFileIsAppendedTo) {
     writeFile(path("PRINTER.OUT"), "EARLIER\r\n");
     const auto port = makePrinterPort(path("PRINTER.OUT"));
@@ -111,9 +126,7 @@ TEST_F(PrinterPortTest, FifoWhoseReaderLeavesFailsTheWrite) {
     const auto port = makePrinterPort(path("fifo"));
     Printer printer(*port);
     printer.printerText("HELLO", PrintEnd::newline);
-    char received[16] = {};
-    EXPECT_EQ(::read(reader, received, sizeof received), 7);
-    EXPECT_EQ(std::string(received, 7), "HELLO\r\n");
+    EXPECT_EQ(readUpTo(reader, 16), "HELLO\r\n");
 
     ::close(reader);
     EXPECT_EQ(errorOf([&] { printer.printerText("X", PrintEnd::stay); }), deviceIoError);
@@ -132,6 +145,25 @@ TEST_F(PrinterPortTest, CharacterDevices) {
     Printer printer(*port);
     EXPECT_EQ(errorOf([&] { printer.printerText("A", PrintEnd::stay); }), outOfPaper);
     EXPECT_TRUE(printer.isOpen());
+}
+
+TEST_F(PrinterPortTest, TerminalLineGetsTheBytesUnchanged) {
+    // A pseudo-terminal stands in for a printer on a serial line, which would otherwise send
+    // CR CR LF for every line end.
+    const int controller = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(controller, 0);
+    ASSERT_EQ(grantpt(controller), 0);
+    ASSERT_EQ(unlockpt(controller), 0);
+    const std::string line = ptsname(controller);
+    {
+        const auto port = makePrinterPort(line);
+        Printer printer(*port);
+        printer.printerText("A\n", PrintEnd::newline);
+        printer.closeAtEnd();
+    }
+    // Anything beyond the four bytes would be the terminal's own additions.
+    EXPECT_EQ(readUpTo(controller, 8), "A\n\r\n");
+    ::close(controller);
 }
 
 TEST_F(PrinterPortTest, CommandTakesThePrintoutOnItsInput) {
