@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "fake_file_service.h"
+#include "platform/posix_file_service.h"
 #include "support/session.h"
 #include "support/test_console.h"
 
@@ -183,6 +185,47 @@ TEST(HelpItems, EachItemCountsOnceTowardsThePage) {
     HelpRun run;
     runHelp(run, file, 1);
     EXPECT_EQ(rowsOf(run.result.screens[0], 19, 21), "A10\nB\nPage 1 of 4\n");
+}
+
+// The help text that comes with the program.
+
+TEST(ShippedHelp, FillsFourPagesWithRowsThatFitTheScreen) {
+    const std::string path = std::string(QUILLFERN_SOURCE_DIR) + "/READAT.TXT";
+    const std::string contents = testing::readFile(path);
+    ASSERT_FALSE(contents.empty());
+    // Every line ends in CR LF.
+    for (std::size_t position = contents.find('\n'); position != std::string::npos;
+         position = contents.find('\n', position + 1)) {
+        ASSERT_GT(position, 0u);
+        EXPECT_EQ(contents[position - 1], '\r') << "line end at byte " << position;
+    }
+    PosixFileService files;
+    FileChannel channel(files);
+    channel.openForReading(path);
+    int items = 0;
+    while (!channel.atEndOfFile()) {
+        const TextString item = channel.readTextItem();
+        EXPECT_LE(item.size(), 80u) << item;
+        ++items;
+    }
+    channel.closeChannel();
+    // Three full pages and a fourth that does not fill, so that the last footer is page 4.
+    EXPECT_GT(items, 60);
+    EXPECT_LT(items, 80);
+}
+
+TEST(ShippedHelp, EndsWithTheFooterOfPageFour) {
+    FakeFileService files;
+    files.files[helpFileName] =
+        testing::readFile(std::string(QUILLFERN_SOURCE_DIR) + "/READAT.TXT");
+    RecordingInterpreter interpreter;
+    SessionOptions options;
+    options.files = &files;
+    options.interpreter = &interpreter;
+    options.keys = "9{snap} {snap} {snap} 0";
+    const SessionResult result = runSession(options);
+    EXPECT_EQ(rowsOf(result.screens[0], 1, 1), "QUILLFERN PERSONAL FINANCE - HELP\n");
+    EXPECT_NE(interpreter.screenAtRun.find("\n\nPage 4 of 4\n"), std::string::npos);
 }
 
 // Failures.
