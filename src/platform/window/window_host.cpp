@@ -313,9 +313,24 @@ class WindowHost : public Host {
 
 bool videoReady = false;
 
+bool named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// SDL would otherwise fall back to drawing off screen, where nobody sees the window and the
+// program waits for keys that never come. Only the drivers of a display that was named are
+// tried, unless SDL_VIDEODRIVER chooses one itself.
 void initialiseVideo() {
     if (videoReady) return;
+    const bool chosen = named("SDL_VIDEODRIVER");
+    if (!chosen && !named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+        throw std::runtime_error(
+            "no graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
     setSoftwareFramebuffer();
+    if (!chosen)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, named("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw std::runtime_error(std::string("no graphical display: ") + SDL_GetError());
     }
@@ -325,10 +340,6 @@ void initialiseVideo() {
 }  // namespace
 
 bool graphicalDisplayReachable() {
-    const bool named = std::getenv("DISPLAY") != nullptr ||
-                       std::getenv("WAYLAND_DISPLAY") != nullptr ||
-                       std::getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!named) return false;
     try {
         initialiseVideo();
     } catch (const std::runtime_error&) {
