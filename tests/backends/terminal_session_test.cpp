@@ -311,6 +311,33 @@ TEST(TerminalBreak, InterruptSignalBreaksAtTheNextLineEntry) {
     EXPECT_EQ(directory.read("stty.after"), directory.read("stty.before"));
 }
 
+// A fatal error (HELP with no help file, before any OPEN BUDGET) shows its report and the key
+// prompt on the terminal as on the pixel screen, and the key then ends the program cleanly.
+TEST(TerminalFatalError, ReportPromptAndCleanEnd) {
+    if (!toolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
+    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+    ScratchDirectory headlessDirectory;
+    const std::vector<DumpedScreen> screens = headlessScreens(headlessDirectory, "x9{snap}x");
+    ASSERT_GE(screens.size(), 1u);
+
+    ScratchDirectory directory;
+    TmuxPane pane(directory, signalledRun(directory));
+    ASSERT_TRUE(pane.showsText("Press any key"));
+    pane.sendLiteral("x");
+    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
+    pane.sendLiteral("9");
+    EXPECT_EQ(pane.settlesOn(screens[0]), "") << "the report and the key prompt";
+    bool ended = false;
+    for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
+        pane.sendLiteral("x");
+        ended = pane.showsText("back at the shell", 10);
+    }
+    ASSERT_TRUE(ended) << pane.text();
+    EXPECT_EQ(directory.read("status.txt"), "0\n");
+    EXPECT_EQ(directory.read("stty.after"), directory.read("stty.before"));
+    EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+}
+
 // A pane smaller than the grid asks to be made larger; made large enough, the screen is back.
 TEST(TerminalSize, TooSmallAsksForMoreAndRedrawsWhenLargeEnough) {
     if (!toolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
