@@ -56,6 +56,8 @@ void setZero(DecimalDigits& decimal) {
 DecimalDigits decimalExpansion(Single value) {
     DecimalDigits decimal;
     const float magnitude = std::fabs(value);
+    // Infinities and undefined values never arise, since arithmetic reports Overflow instead;
+    // should one come here it is written as 0.
     if (magnitude == 0 || !std::isfinite(magnitude)) {
         setZero(decimal);
         return decimal;
