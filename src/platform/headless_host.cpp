@@ -6,42 +6,49 @@
 
 namespace quillfern {
 
+std::optional<ScriptStep> ScriptStepList::nextStep() {
+    if (next_ >= steps_.size()) return std::nullopt;
+    return std::move(steps_[next_++]);
+}
+
 HeadlessHost::HeadlessHost(std::vector<ScriptStep> script, HeadlessOptions options)
-    : script_(std::move(script)), options_(std::move(options)) {}
+    : HeadlessHost(std::make_unique<ScriptStepList>(std::move(script)), std::move(options)) {}
+
+void HeadlessHost::loadNextStep() {
+    step_ = script_->nextStep();
+}
 
 void HeadlessHost::runDirectives() {
-    while (next_ < script_.size()) {
-        const ScriptStep& step = script_[next_];
-        if (step.kind == ScriptStep::Kind::setClock) {
-            options_.fixedClock = step.clock;
-        } else if (step.kind == ScriptStep::Kind::snapshot) {
+    while (step_) {
+        if (step_->kind == ScriptStep::Kind::setClock) {
+            options_.fixedClock = step_->clock;
+        } else if (step_->kind == ScriptStep::Kind::snapshot) {
             snapshots_.push_back(lastCells_);
             if (options_.onSnapshot) options_.onSnapshot();
         } else {
             return;
         }
-        ++next_;
+        loadNextStep();
     }
 }
 
 std::chrono::nanoseconds HeadlessHost::waitRemaining() {
-    const ScriptStep& step = script_[next_];
     const auto now = Clock::now();
     if (!waitEnds_) {
         waitEnds_ = now + std::chrono::duration_cast<Clock::duration>(
-                              std::chrono::duration<double>(step.seconds));
+                              std::chrono::duration<double>(step_->seconds));
     }
     if (now >= *waitEnds_) {
         waitEnds_.reset();
-        ++next_;
+        loadNextStep();
         return std::chrono::nanoseconds::zero();
     }
     return *waitEnds_ - now;
 }
 
 std::vector<KeyPress> HeadlessHost::takePress() {
-    std::vector<KeyPress> presses = script_[next_].presses;
-    ++next_;
+    std::vector<KeyPress> presses = std::move(step_->presses);
+    loadNextStep();
     return presses;
 }
 
@@ -49,8 +56,8 @@ std::vector<KeyPress> HeadlessHost::pollKeyPresses(QueueState queue) {
     if (queue == QueueState::holdsKeys) return {};
     for (;;) {
         runDirectives();
-        if (next_ >= script_.size()) throw ScriptExhausted();
-        if (script_[next_].kind == ScriptStep::Kind::wait) {
+        if (!step_) throw ScriptExhausted();
+        if (waitIsNext()) {
             if (waitRemaining() > std::chrono::nanoseconds::zero()) return {};
             continue;
         }
@@ -61,8 +68,8 @@ std::vector<KeyPress> HeadlessHost::pollKeyPresses(QueueState queue) {
 std::vector<KeyPress> HeadlessHost::waitKeyPresses() {
     for (;;) {
         runDirectives();
-        if (next_ >= script_.size()) throw ScriptExhausted();
-        if (script_[next_].kind == ScriptStep::Kind::wait) {
+        if (!step_) throw ScriptExhausted();
+        if (waitIsNext()) {
             std::this_thread::sleep_for(waitRemaining());
             continue;
         }
@@ -72,7 +79,7 @@ std::vector<KeyPress> HeadlessHost::waitKeyPresses() {
 
 void HeadlessHost::idle(std::chrono::milliseconds timeout) {
     runDirectives();
-    if (next_ < script_.size() && script_[next_].kind == ScriptStep::Kind::wait) {
+    if (waitIsNext()) {
         std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(timeout, waitRemaining()));
     }
 }

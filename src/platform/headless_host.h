@@ -2,11 +2,14 @@
 // shown. Tests, benchmarks and scripts drive the whole program through it. A scripted key is
 // pressed at the moment the program next reads the keyboard with nothing waiting: a poll of an
 // empty queue, a wait, or the line editor finding the queue empty. It keeps the last frame it
-// was shown, and a copy of it at each snapshot step, for the dumps.
+// was shown, and a copy of it at each snapshot step, for the dumps. It pulls the steps from a
+// ScriptSource one at a time and holds only the next one, so a long script costs it nothing.
 #pragma once
 
 #include <chrono>
+#include <concepts>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,6 +34,25 @@ struct ScriptStep {
     ClockReading clock;
 };
 
+// Where the host's steps come from: a list made beforehand, or a script read as it is played.
+class ScriptSource {
+  public:
+    virtual ~ScriptSource() = default;
+    // The next step, or nothing once the script has ended.
+    virtual std::optional<ScriptStep> nextStep() = 0;
+};
+
+// The steps of a list, handed over in order.
+class ScriptStepList : public ScriptSource {
+  public:
+    explicit ScriptStepList(std::vector<ScriptStep> steps = {}) : steps_(std::move(steps)) {}
+    std::optional<ScriptStep> nextStep() override;
+
+  private:
+    std::vector<ScriptStep> steps_;
+    std::size_t next_ = 0;
+};
+
 // Raised when the program needs a key and the script has none left: the run ends (status 3).
 class ScriptExhausted : public std::runtime_error {
   public:
@@ -47,6 +69,12 @@ struct HeadlessOptions {
 class HeadlessHost : public Host {
   public:
     HeadlessHost(std::vector<ScriptStep> script, HeadlessOptions options);
+    // `Source` is deduced so that `HeadlessHost({}, options)` still means a list of no steps.
+    template <std::derived_from<ScriptSource> Source>
+    HeadlessHost(std::unique_ptr<Source> script, HeadlessOptions options)
+        : script_(std::move(script)), options_(std::move(options)) {
+        loadNextStep();
+    }
 
     std::vector<KeyPress> pollKeyPresses(QueueState queue) override;
     std::vector<KeyPress> waitKeyPresses() override;
@@ -62,7 +90,7 @@ class HeadlessHost : public Host {
     int bells() const { return bells_; }
     int frames() const { return frames_; }
     bool restored() const { return restored_; }
-    bool scriptFinished() const { return next_ >= script_.size(); }
+    bool scriptFinished() const { return !step_.has_value(); }
     const std::string& consoleOutput() const { return consoleOutput_; }
 
     // The last frame shown before the display was restored (all blank before the first one).
@@ -79,9 +107,11 @@ class HeadlessHost : public Host {
     // The time left of a wait step that is under way, starting it if it was not.
     std::chrono::nanoseconds waitRemaining();
     std::vector<KeyPress> takePress();
+    bool waitIsNext() const { return step_ && step_->kind == ScriptStep::Kind::wait; }
+    void loadNextStep();
 
-    std::vector<ScriptStep> script_;
-    std::size_t next_ = 0;
+    std::unique_ptr<ScriptSource> script_;
+    std::optional<ScriptStep> step_;  // the next step to play; nothing once the script has ended
     HeadlessOptions options_;
     std::optional<Clock::time_point> waitEnds_;
     std::string consoleOutput_;

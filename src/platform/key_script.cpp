@@ -1,8 +1,11 @@
 #include "platform/key_script.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <sstream>
 
 #include "console/keys.h"
 #include "platform/cp437.h"
@@ -134,13 +137,54 @@ struct ScriptCharacter {
     int column = 1;
 };
 
-std::vector<ScriptCharacter> decodeUtf8(std::string_view script) {
-    std::vector<ScriptCharacter> characters;
-    int line = 1;
-    int column = 1;
-    std::size_t index = 0;
-    while (index < script.size()) {
-        const auto lead = static_cast<unsigned char>(script[index]);
+// The characters of a script read from a stream, a buffer at a time. A sequence of UTF-8 may be
+// cut by the end of a buffer; it is finished from the next one.
+class Utf8Decoder {
+  public:
+    Utf8Decoder(std::istream& input, std::size_t bufferSize)
+        : input_(input), buffer_(std::max<std::size_t>(bufferSize, 1)) {}
+
+    // The next character, or nothing at the end; throws KeyScriptError at a byte that is not
+    // UTF-8, and from then on gives nothing more.
+    std::optional<ScriptCharacter> next() {
+        if (broken_) return std::nullopt;
+        const auto first = nextByte();
+        if (!first) return std::nullopt;
+        const ScriptCharacter character{decode(*first), line_, column_};
+        if (character.value == '\n') {
+            ++line_;
+            column_ = 1;
+        } else {
+            ++column_;
+        }
+        return character;
+    }
+
+    // Reads to the end, so that a byte that is not UTF-8 after a fault of the syntax is the fault
+    // named, as it would be were the whole text decoded before it is parsed.
+    void checkRest() {
+        while (next()) {
+        }
+    }
+
+  private:
+    std::optional<unsigned char> nextByte() {
+        if (next_ == filled_) {
+            if (!input_) return std::nullopt;
+            input_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+            filled_ = static_cast<std::size_t>(input_.gcount());
+            next_ = 0;
+            if (filled_ == 0) return std::nullopt;
+        }
+        return static_cast<unsigned char>(buffer_[next_++]);
+    }
+
+    [[noreturn]] void fail() {
+        broken_ = true;
+        throw KeyScriptError(line_, column_, "the script is not valid UTF-8");
+    }
+
+    char32_t decode(unsigned char lead) {
         int length = 1;
         char32_t value = lead;
         if (lead >= 0xF0 && lead <= 0xF4) {
@@ -155,57 +199,73 @@ std::vector<ScriptCharacter> decodeUtf8(std::string_view script) {
         } else if (lead >= 0x80) {
             length = 0;
         }
-        if (length == 0 || index + static_cast<std::size_t>(length) > script.size()) {
-            throw KeyScriptError(line, column, "the script is not valid UTF-8");
-        }
+        if (length == 0) fail();
         for (int extra = 1; extra < length; ++extra) {
-            const auto next =
-                static_cast<unsigned char>(script[index + static_cast<std::size_t>(extra)]);
-            if ((next & 0xC0) != 0x80)
-                throw KeyScriptError(line, column, "the script is not valid UTF-8");
-            value = (value << 6) | (next & 0x3F);
+            const auto next = nextByte();
+            if (!next || (*next & 0xC0) != 0x80) fail();
+            value = (value << 6) | (*next & 0x3F);
         }
         // Overlong forms and surrogates are not characters.
         const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
-        if (overlong || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
-            throw KeyScriptError(line, column, "the script is not valid UTF-8");
-        }
-        characters.push_back({value, line, column});
-        index += static_cast<std::size_t>(length);
-        if (value == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
+        if (overlong || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) fail();
+        return value;
+    }
+
+    std::istream& input_;
+    std::vector<char> buffer_;
+    std::size_t filled_ = 0;
+    std::size_t next_ = 0;
+    int line_ = 1;
+    int column_ = 1;
+    bool broken_ = false;
+};
+
+}  // namespace
+
+class KeyScriptReader::Parser {
+  public:
+    Parser(std::istream& input, std::size_t bufferSize) : characters_(input, bufferSize) {}
+
+    std::optional<ScriptStep> nextStep() {
+        try {
+            return parseStep();
+        } catch (const KeyScriptError&) {
+            characters_.checkRest();
+            throw;
         }
     }
-    return characters;
-}
 
-class ScriptParser {
-  public:
-    explicit ScriptParser(std::string_view script) : characters_(decodeUtf8(script)) {}
-
-    std::vector<ScriptStep> parse() {
-        while (next_ < characters_.size()) {
-            const ScriptCharacter& character = characters_[next_];
-            if (character.value == '\n' || character.value == '\r') {
-                ++next_;
-            } else if (character.value == '{') {
-                braced(character);
+  private:
+    std::optional<ScriptStep> parseStep() {
+        while (const auto character = take()) {
+            std::optional<ScriptStep> step;
+            if (character->value == '\n' || character->value == '\r') continue;
+            if (character->value == '{') {
+                step = braced(*character);
             } else {
-                pressKey(characterKey(character));
-                ++next_;
+                step = pressKey(characterKey(*character));
             }
+            if (step) return step;
         }
         if (group_) {
             throw KeyScriptError(groupStart_.line, groupStart_.column,
                                  "{together} is not closed by {/together}");
         }
-        return std::move(steps_);
+        return std::nullopt;
     }
 
-  private:
+    // One character of look-ahead is all the syntax needs: the second "{" of "{{".
+    const std::optional<ScriptCharacter>& peek() {
+        if (!peeked_) peeked_ = characters_.next();
+        return *peeked_;
+    }
+    std::optional<ScriptCharacter> take() {
+        if (!peeked_) return characters_.next();
+        std::optional<ScriptCharacter> character = *peeked_;
+        peeked_.reset();
+        return character;
+    }
+
     static KeyPress characterKey(const ScriptCharacter& character) {
         const auto code = unicodeToCp437(character.value);
         if (!code) {
@@ -218,33 +278,32 @@ class ScriptParser {
     }
 
     // What stands between a "{" and its "}", or a literal "{" for "{{".
-    void braced(const ScriptCharacter& open) {
-        ++next_;
-        if (next_ < characters_.size() && characters_[next_].value == '{') {
-            pressKey(ordinary('{'));
-            ++next_;
-            return;
+    std::optional<ScriptStep> braced(const ScriptCharacter& open) {
+        if (peek() && peek()->value == '{') {
+            take();
+            return pressKey(ordinary('{'));
         }
         std::string name;
-        for (;; ++next_) {
-            if (next_ >= characters_.size() || characters_[next_].value == '\n' ||
-                characters_[next_].value == '\r') {
+        for (;;) {
+            const auto character = take();
+            if (!character || character->value == '\n' || character->value == '\r') {
                 throw KeyScriptError(open.line, open.column, "\"{\" is not closed by \"}\"");
             }
-            if (characters_[next_].value == '}') break;
-            appendUtf8(name, characters_[next_].value);
+            if (character->value == '}') break;
+            appendUtf8(name, character->value);
         }
-        ++next_;
-        interpret(name, open);
+        return interpret(name, open);
     }
 
-    void interpret(const std::string& name, const ScriptCharacter& open) {
+    std::optional<ScriptStep> interpret(const std::string& name, const ScriptCharacter& open) {
         if (name == "together") {
             if (group_)
                 throw KeyScriptError(open.line, open.column, "{together} inside {together}");
             group_.emplace();
             groupStart_ = open;
-        } else if (name == "/together") {
+            return std::nullopt;
+        }
+        if (name == "/together") {
             if (!group_)
                 throw KeyScriptError(open.line, open.column, "{/together} without {together}");
             if (group_->empty()) {
@@ -253,19 +312,18 @@ class ScriptParser {
             }
             ScriptStep step;
             step.presses = std::move(*group_);
-            steps_.push_back(std::move(step));
             group_.reset();
-        } else if (name == "snap" || name.starts_with("wait ") || name.starts_with("clock ")) {
+            return step;
+        }
+        if (name == "snap" || name.starts_with("wait ") || name.starts_with("clock ")) {
             if (group_) {
                 throw KeyScriptError(open.line, open.column,
                                      "{" + name + "} cannot stand inside {together}");
             }
-            steps_.push_back(directive(name, open));
-        } else if (const auto key = keyNamed(name)) {
-            pressKey(*key);
-        } else {
-            throw KeyScriptError(open.line, open.column, "unknown key {" + name + "}");
+            return directive(name, open);
         }
+        if (const auto key = keyNamed(name)) return pressKey(*key);
+        throw KeyScriptError(open.line, open.column, "unknown key {" + name + "}");
     }
 
     static ScriptStep directive(const std::string& name, const ScriptCharacter& open) {
@@ -292,21 +350,85 @@ class ScriptParser {
         return step;
     }
 
-    void pressKey(KeyPress press) {
+    // A press outside a group is a step of its own; inside one it waits for {/together}.
+    std::optional<ScriptStep> pressKey(KeyPress press) {
         if (group_) {
             group_->push_back(std::move(press));
-            return;
+            return std::nullopt;
         }
         ScriptStep step;
         step.presses.push_back(std::move(press));
-        steps_.push_back(std::move(step));
+        return step;
     }
 
-    std::vector<ScriptCharacter> characters_;
-    std::size_t next_ = 0;
-    std::vector<ScriptStep> steps_;
+    Utf8Decoder characters_;
+    std::optional<std::optional<ScriptCharacter>> peeked_;
     std::optional<std::vector<KeyPress>> group_;
     ScriptCharacter groupStart_;
+};
+
+namespace {
+
+// A stream buffer over a C file, read from where it stands; it closes the file.
+class FileReadBuffer : public std::streambuf {
+  public:
+    explicit FileReadBuffer(std::FILE* file) : file_(file) {}
+    ~FileReadBuffer() override { std::fclose(file_); }
+    FileReadBuffer(const FileReadBuffer&) = delete;
+    FileReadBuffer& operator=(const FileReadBuffer&) = delete;
+
+  protected:
+    int_type underflow() override {
+        const std::size_t count = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+        if (count == 0) return traits_type::eof();
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+  private:
+    std::FILE* file_;
+    std::array<char, 16 * 1024> buffer_{};
+};
+
+// A stream buffer that passes on what it reads from `source` and writes a copy of it to `copy`;
+// a copy that cannot be written stops the reading with an error.
+class CopyingReadBuffer : public std::streambuf {
+  public:
+    CopyingReadBuffer(std::streambuf& source, std::FILE* copy) : source_(source), copy_(copy) {}
+
+  protected:
+    int_type underflow() override {
+        const std::streamsize count = source_.sgetn(buffer_.data(), buffer_.size());
+        if (count <= 0) return traits_type::eof();
+        const auto size = static_cast<std::size_t>(count);
+        if (std::fwrite(buffer_.data(), 1, size, copy_) != size) {
+            throw std::runtime_error("cannot keep a copy of the key script in a temporary file");
+        }
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+  private:
+    std::streambuf& source_;
+    std::FILE* copy_;
+    std::array<char, 16 * 1024> buffer_{};
+};
+
+// A script played from a stream, parsed a step at a time; it may own the stream and its buffer.
+class StreamedScript : public ScriptSource {
+  public:
+    StreamedScript(std::istream& input, std::size_t bufferSize) : reader_(input, bufferSize) {}
+    StreamedScript(std::unique_ptr<std::streambuf> buffer, std::size_t bufferSize)
+        : buffer_(std::move(buffer)),
+          stream_(std::make_unique<std::istream>(buffer_.get())),
+          reader_(*stream_, bufferSize) {}
+
+    std::optional<ScriptStep> nextStep() override { return reader_.nextStep(); }
+
+  private:
+    std::unique_ptr<std::streambuf> buffer_;
+    std::unique_ptr<std::istream> stream_;
+    KeyScriptReader reader_;
 };
 
 int daysInMonth(int year, int month) {
@@ -324,8 +446,49 @@ KeyScriptError::KeyScriptError(int line, int column, const std::string& problem)
       column_(column),
       problem_(problem) {}
 
+KeyScriptReader::KeyScriptReader(std::istream& input, std::size_t bufferSize)
+    : parser_(std::make_unique<Parser>(input, bufferSize)) {}
+
+KeyScriptReader::~KeyScriptReader() = default;
+
+std::optional<ScriptStep> KeyScriptReader::nextStep() {
+    return parser_->nextStep();
+}
+
 std::vector<ScriptStep> parseKeyScript(std::string_view script) {
-    return ScriptParser(script).parse();
+    std::istringstream input{std::string(script)};
+    KeyScriptReader reader(input);
+    std::vector<ScriptStep> steps;
+    while (auto step = reader.nextStep()) steps.push_back(std::move(*step));
+    return steps;
+}
+
+void checkKeyScript(std::istream& input, std::size_t bufferSize) {
+    KeyScriptReader reader(input, bufferSize);
+    while (reader.nextStep()) {
+    }
+}
+
+std::unique_ptr<ScriptSource> openKeyScript(std::istream& input, std::size_t bufferSize) {
+    const std::istream::pos_type start = input.tellg();
+    if (start != std::istream::pos_type(-1)) {
+        checkKeyScript(input, bufferSize);
+        input.clear();
+        if (input.seekg(start)) return std::make_unique<StreamedScript>(input, bufferSize);
+        throw std::runtime_error("cannot read the key script a second time");
+    }
+    std::FILE* copy = std::tmpfile();
+    if (!copy) throw std::runtime_error("cannot make a temporary file for the key script");
+    auto played = std::make_unique<FileReadBuffer>(copy);
+    CopyingReadBuffer copying(*input.rdbuf(), copy);
+    std::istream copied(&copying);
+    // The stream would swallow the copy's failure as the end of the script.
+    copied.exceptions(std::ios::badbit);
+    checkKeyScript(copied, bufferSize);
+    if (std::fflush(copy) != 0 || std::fseek(copy, 0, SEEK_SET) != 0) {
+        throw std::runtime_error("cannot keep a copy of the key script in a temporary file");
+    }
+    return std::make_unique<StreamedScript>(std::move(played), bufferSize);
 }
 
 std::optional<ClockReading> parseClockText(std::string_view text) {

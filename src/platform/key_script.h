@@ -1,7 +1,8 @@
 // The key script that drives a headless run: UTF-8 text in which each character is one key press
 // and braces name the keys that have no character of their own, the type-ahead groups and the
-// directives (snapshots, clock changes, real-time waits). Parsing is a pure function so that every
-// rule of the syntax can be tried on a table of scripts; the HeadlessHost plays the steps.
+// directives (snapshots, clock changes, real-time waits). The script is read as a stream, one
+// step at a time, so that a run of a million keys needs no more memory than a run of ten; the
+// HeadlessHost plays the steps as it pulls them.
 //
 //   abc            three presses, one at a time, each when the program next finds the queue empty
 //   {Enter} {F1}   named keys (see the table in key_script.cpp); {Code 65} is the key of code 65
@@ -16,6 +17,9 @@
 // Line breaks are ignored, so a long script can be laid out over several lines.
 #pragma once
 
+#include <cstddef>
+#include <istream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,8 +46,41 @@ class KeyScriptError : public std::runtime_error {
     std::string problem_;
 };
 
+// Parses a script as it reads it from `input`, a buffer of `bufferSize` bytes at a time, keeping
+// only the step under way (a {together} group is kept whole, since its keys arrive together).
+// Faults are reported as the whole text would report them: a byte that is not UTF-8 anywhere in
+// the script is the fault named, even where a fault of the syntax comes before it.
+class KeyScriptReader {
+  public:
+    static constexpr std::size_t defaultBufferSize = 64 * 1024;
+
+    explicit KeyScriptReader(std::istream& input, std::size_t bufferSize = defaultBufferSize);
+    ~KeyScriptReader();
+    KeyScriptReader(const KeyScriptReader&) = delete;
+    KeyScriptReader& operator=(const KeyScriptReader&) = delete;
+
+    // The next step, or nothing at the end of the script; throws KeyScriptError.
+    std::optional<ScriptStep> nextStep();
+
+  private:
+    class Parser;
+    std::unique_ptr<Parser> parser_;
+};
+
 // The steps of `script`; throws KeyScriptError.
 std::vector<ScriptStep> parseKeyScript(std::string_view script);
+
+// Reads the whole of `input` as a script and keeps none of it, so that a faulty script is refused
+// before a run starts; throws KeyScriptError.
+void checkKeyScript(std::istream& input,
+                    std::size_t bufferSize = KeyScriptReader::defaultBufferSize);
+
+// The script of `input` for a run: checked through first (throws KeyScriptError), then read again
+// from its start as the host asks for steps. An input that cannot be rewound (standard input from
+// a pipe or a terminal) is copied to an unnamed temporary file during the check and played from
+// there; std::runtime_error when that copy cannot be made. `input` must outlive the source.
+std::unique_ptr<ScriptSource> openKeyScript(
+    std::istream& input, std::size_t bufferSize = KeyScriptReader::defaultBufferSize);
 
 // A moment written YYYY-MM-DDTHH:MM:SS.hh (the form of --clock and of the clock directive);
 // nothing when the text is not exactly that form or names no real date and time.

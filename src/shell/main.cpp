@@ -6,9 +6,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,16 +37,23 @@ struct StartFailure {
     std::string message;
 };
 
-std::string readKeyScript(const std::string& name) {
-    std::ostringstream text;
-    if (name == "-") {
-        text << std::cin.rdbuf();
-    } else {
-        std::ifstream file(name, std::ios::binary);
+// The key script for a headless run, read through once here so that a faulty one is refused
+// before the run starts, then read again as the run asks for keys. `file` holds a named script
+// open for the run.
+std::unique_ptr<ScriptSource> openKeyScriptFile(const std::string& name, std::ifstream& file) {
+    std::istream* input = &std::cin;
+    if (name != "-") {
+        file.open(name, std::ios::binary);
         if (!file) throw StartFailure{name + ": cannot read the key script"};
-        text << file.rdbuf();
+        input = &file;
     }
-    return text.str();
+    try {
+        return openKeyScript(*input);
+    } catch (const KeyScriptError&) {
+        throw;
+    } catch (const std::runtime_error& error) {
+        throw StartFailure{name + ": " + error.what()};
+    }
 }
 
 // A dump file, created at the start so that a path that cannot be written is reported before
@@ -76,13 +81,15 @@ class DumpFile {
 };
 
 int runHeadless(const CommandLine& line, const Font& font) {
-    const std::vector<ScriptStep> script =
-        line.keysFile ? parseKeyScript(readKeyScript(*line.keysFile)) : std::vector<ScriptStep>{};
+    std::ifstream keysFile;
+    std::unique_ptr<ScriptSource> script = line.keysFile
+                                               ? openKeyScriptFile(*line.keysFile, keysFile)
+                                               : std::make_unique<ScriptStepList>();
     DumpFile screenDump(line.screenFile);
     DumpFile colourDump(line.coloursFile);
     if (line.pngFile) DumpFile pngCheck(line.pngFile);
 
-    HeadlessHost host(script, HeadlessOptions{line.clock, line.consoleRedirected, {}});
+    HeadlessHost host(std::move(script), HeadlessOptions{line.clock, line.consoleRedirected, {}});
     PosixFileService files;
     const std::unique_ptr<PrinterPort> printerPort = makePrinterPort(line.printer);
     SystemCommandInterpreter interpreter;
