@@ -156,6 +156,19 @@ TEST(CommandInterpreter, WithoutCOMSPECAKeyTypedAheadAnswersThePause) {
     EXPECT_FALSE(run.console.queueHoldsKeys());
 }
 
+TEST(CommandInterpreter, HelpWithACOMSPECThatNamesNoProgramIsFatalWithTheFileClosed) {
+    InterpreterVariable comspec(std::string("/nonexistent/COMMAND.COM"));
+    ScriptDirectory directory;
+    testing::writeFile(directory.path / "READAT.TXT", "ONE\r\n");
+    testing::SessionOptions options;
+    options.directory = directory.path;
+    options.consoleRedirected = true;
+    options.keys = "9";
+    const testing::SessionResult result = testing::runSession(options);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.consoleOutput.substr(0, 27), "\r\nIllegal function call in");
+}
+
 struct OutputCase {
     const char* name;
     std::vector<std::string> blocks;
