@@ -29,7 +29,7 @@ void expectKeys(const std::vector<KeyCase>& cases) {
     for (const KeyCase& testCase : cases) {
         EXPECT_EQ(outcomeText(pressOfKeyDown(testCase.key, testCase.scancode, testCase.modifiers)),
                   testCase.expected)
-            << SDL_GetKeyName(testCase.key) << " with modifiers " << testCase.modifiers;
+            << "key " << testCase.key << " with modifiers " << testCase.modifiers;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "console/palette.h"
 #include "platform/headless_host.h"
 #include "platform/host_signals.h"
+#include "platform/window/sdl_library.h"
 #include "platform/window/window_keys.h"
 
 namespace quillfern {
@@ -41,9 +42,9 @@ constexpr auto toneLength = 200ms;
 void setSoftwareFramebuffer() {
     // The window's own framebuffer, written by the program: measured far cheaper to start and to
     // run than any SDL renderer, all of which go through an OpenGL context here.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // SIGINT, SIGTERM and SIGHUP are the host's (HostSignals), not a quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
 std::vector<Sint16> toneSamples() {
@@ -62,8 +63,8 @@ class WindowHost : public Host {
 
     ~WindowHost() override {
         closeWindow();
-        if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-        SDL_Quit();
+        if (audio_ != 0) sdl().SDL_CloseAudioDevice(audio_);
+        sdl().SDL_Quit();
     }
 
     std::vector<KeyPress> pollKeyPresses(QueueState) override {
@@ -94,9 +95,9 @@ class WindowHost : public Host {
     void bell() override {
         if (bell_ == BellKind::untried) openAudio();
         if (bell_ == BellKind::tone) {
-            SDL_ClearQueuedAudio(audio_);
-            SDL_QueueAudio(audio_, tone_.data(),
-                           static_cast<Uint32>(tone_.size() * sizeof(Sint16)));
+            sdl().SDL_ClearQueuedAudio(audio_);
+            sdl().SDL_QueueAudio(audio_, tone_.data(),
+                                 static_cast<Uint32>(tone_.size() * sizeof(Sint16)));
             return;
         }
         if (window_ == nullptr) return;
@@ -114,11 +115,11 @@ class WindowHost : public Host {
     bool enterGraphicsMode() override {
         if (window_ != nullptr) return true;
         scale_ = largestScale();
-        window_ =
-            SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             Console::width * scale_, Console::height * scale_, SDL_WINDOW_SHOWN);
+        window_ = sdl().SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED,
+                                         SDL_WINDOWPOS_CENTERED, Console::width * scale_,
+                                         Console::height * scale_, SDL_WINDOW_SHOWN);
         if (window_ == nullptr) return false;
-        staging_ = SDL_CreateRGBSurfaceWithFormat(
+        staging_ = sdl().SDL_CreateRGBSurfaceWithFormat(
             0, Console::width * scale_, Console::height * scale_, 32, SDL_PIXELFORMAT_XRGB8888);
         if (staging_ == nullptr) {
             closeWindow();
@@ -127,17 +128,18 @@ class WindowHost : public Host {
         for (int index = 0; index < 16; ++index) {
             const Rgb colour = paletteColour(index);
             pixelOf_[static_cast<std::size_t>(index)] =
-                SDL_MapRGB(staging_->format, colour.red, colour.green, colour.blue);
+                sdl().SDL_MapRGB(staging_->format, colour.red, colour.green, colour.blue);
         }
         SDL_DisplayMode mode{};
-        const int display = SDL_GetWindowDisplayIndex(window_);
-        const int refreshRate = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 &&
-                                        mode.refresh_rate > 0
-                                    ? mode.refresh_rate
-                                    : 60;
+        const int display = sdl().SDL_GetWindowDisplayIndex(window_);
+        const int refreshRate =
+            sdl().SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 &&
+                    mode.refresh_rate > 0
+                ? mode.refresh_rate
+                : 60;
         frameInterval_ = std::chrono::duration_cast<SteadyClock::duration>(
             std::chrono::duration<double>(1.0 / refreshRate));
-        SDL_StartTextInput();
+        sdl().SDL_StartTextInput();
         frame_.fill(0);
         changed_ = true;
         lastShown_.reset();
@@ -163,34 +165,34 @@ class WindowHost : public Host {
     enum class Shading { normal, inverted };
 
     void closeWindow() {
-        if (staging_ != nullptr) SDL_FreeSurface(staging_);
+        if (staging_ != nullptr) sdl().SDL_FreeSurface(staging_);
         staging_ = nullptr;
-        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        if (window_ != nullptr) sdl().SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
 
     // The largest whole factor at which the whole window fits the usable part of the screen.
     static int largestScale() {
         SDL_Rect bounds{};
-        if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
+        if (sdl().SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
         return std::max(1, std::min(bounds.w / Console::width, bounds.h / Console::height));
     }
 
     void openAudio() {
         bell_ = BellKind::flash;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         SDL_AudioSpec wanted{};
         wanted.freq = toneRate;
         wanted.format = AUDIO_S16SYS;
         wanted.channels = 1;
         wanted.samples = 1024;
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        audio_ = sdl().SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
         if (audio_ == 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
         tone_ = toneSamples();
-        SDL_PauseAudioDevice(audio_, 0);
+        sdl().SDL_PauseAudioDevice(audio_, 0);
         bell_ = BellKind::tone;
     }
 
@@ -209,11 +211,11 @@ class WindowHost : public Host {
     }
 
     void paint(Shading shading) {
-        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        SDL_Surface* target = sdl().SDL_GetWindowSurface(window_);
         if (target == nullptr) return;
         const int width = Console::width * scale_;
         const std::uint8_t flip = shading == Shading::inverted ? 15 : 0;
-        if (SDL_MUSTLOCK(staging_)) SDL_LockSurface(staging_);
+        if (SDL_MUSTLOCK(staging_)) sdl().SDL_LockSurface(staging_);
         auto* pixels = static_cast<std::uint8_t*>(staging_->pixels);
         for (int y = 0; y < Console::height; ++y) {
             auto* row = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y * scale_) *
@@ -229,9 +231,9 @@ class WindowHost : public Host {
                     row, static_cast<std::size_t>(width) * sizeof(Uint32));
             }
         }
-        if (SDL_MUSTLOCK(staging_)) SDL_UnlockSurface(staging_);
-        SDL_BlitSurface(staging_, nullptr, target, nullptr);
-        SDL_UpdateWindowSurface(window_);
+        if (SDL_MUSTLOCK(staging_)) sdl().SDL_UnlockSurface(staging_);
+        sdl().SDL_UpperBlit(staging_, nullptr, target, nullptr);
+        sdl().SDL_UpdateWindowSurface(window_);
     }
 
     void handle(const SDL_Event& event) {
@@ -267,7 +269,7 @@ class WindowHost : public Host {
 
     void collectEvents() {
         SDL_Event event;
-        while (SDL_PollEvent(&event) == 1) handle(event);
+        while (sdl().SDL_PollEvent(&event) == 1) handle(event);
         while (signals_.takeBreak()) ready_.push_back(KeyPress{"", true});
         signals_.drainWake();
         if (signals_.shutdownRequested()) closing_ = true;
@@ -289,7 +291,7 @@ class WindowHost : public Host {
             wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*flashUntil_ - now));
         wait = std::max(wait, 0ms);
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) == 1) handle(event);
+        if (sdl().SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) == 1) handle(event);
     }
 
     bool redirected_;
@@ -330,9 +332,9 @@ void initialiseVideo() {
     }
     setSoftwareFramebuffer();
     if (!chosen)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, named("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw std::runtime_error(std::string("no graphical display: ") + SDL_GetError());
+        sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, named("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+    if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw std::runtime_error(std::string("no graphical display: ") + sdl().SDL_GetError());
     }
     videoReady = true;
 }

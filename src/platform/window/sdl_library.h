@@ -1,0 +1,33 @@
+// SDL2, loaded when the window is first wanted rather than linked into the program. Linking it
+// makes every start pay for loading SDL's forty-odd libraries (sound servers, X11, Wayland),
+// which more than doubled the terminal's start-up; loaded here, only a window run pays, and a
+// machine without SDL still runs in the terminal. Only the functions the window host calls are
+// looked up; SDL's headers give their types.
+#pragma once
+
+#include <SDL.h>
+
+namespace quillfern {
+
+#define QUILLFERN_SDL_FUNCTIONS(use)                                                               \
+    use(SDL_SetHint) use(SDL_InitSubSystem) use(SDL_QuitSubSystem) use(SDL_Quit) use(SDL_GetError) \
+        use(SDL_CreateWindow) use(SDL_DestroyWindow) use(SDL_GetWindowSurface)                     \
+            use(SDL_UpdateWindowSurface) use(SDL_GetWindowDisplayIndex)                            \
+                use(SDL_GetCurrentDisplayMode) use(SDL_GetDisplayUsableBounds)                     \
+                    use(SDL_CreateRGBSurfaceWithFormat) use(SDL_FreeSurface) use(SDL_LockSurface)  \
+                        use(SDL_UnlockSurface) use(SDL_UpperBlit) use(SDL_MapRGB)                  \
+                            use(SDL_StartTextInput) use(SDL_PollEvent) use(SDL_WaitEventTimeout)   \
+                                use(SDL_OpenAudioDevice) use(SDL_CloseAudioDevice)                 \
+                                    use(SDL_PauseAudioDevice) use(SDL_QueueAudio)                  \
+                                        use(SDL_ClearQueuedAudio)
+
+struct SdlLibrary {
+#define QUILLFERN_SDL_MEMBER(name) decltype(&::name) name = nullptr;
+    QUILLFERN_SDL_FUNCTIONS(QUILLFERN_SDL_MEMBER)
+#undef QUILLFERN_SDL_MEMBER
+};
+
+// The loaded library; throws std::runtime_error with a one-line reason when SDL2 is missing.
+const SdlLibrary& sdl();
+
+}  // namespace quillfern
