@@ -156,7 +156,7 @@ TEST(CommandInterpreter, WithoutCOMSPECAKeyTypedAheadAnswersThePause) {
     EXPECT_FALSE(run.console.queueHoldsKeys());
 }
 
-TEST(CommandInterpreter, HelpWithACOMSPECThatNamesNoProgramIsFatalWithTheFileClosed) {
+TEST(CommandInterpreter, HelpWithACOMSPECThatNamesNoProgramIsFatal) {
     InterpreterVariable comspec(std::string("/nonexistent/COMMAND.COM"));
     ScriptDirectory directory;
     testing::writeFile(directory.path / "READAT.TXT", "ONE\r\n");
@@ -166,7 +166,7 @@ TEST(CommandInterpreter, HelpWithACOMSPECThatNamesNoProgramIsFatalWithTheFileClo
     options.keys = "9";
     const testing::SessionResult result = testing::runSession(options);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.consoleOutput.substr(0, 27), "\r\nIllegal function call in");
+    EXPECT_EQ(result.consoleOutput.substr(0, 26), "\r\nIllegal function call in");
 }
 
 struct OutputCase {
