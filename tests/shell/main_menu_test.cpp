@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "shell/title_screen.h"
 #include "support/session.h"
@@ -102,30 +103,29 @@ TEST(Logo, NineLinesOfShadedArtWithTheLettersCutOut) {
 }
 
 struct PollCase {
-    const char* key;
+    std::string_view key;  // a view, so that the code-0 key keeps its length
     bool ends;
 };
 
 TEST(MenuPoll, EndsOnKeysAboveTheMinusSign) {
     const PollCase cases[] = {
-        {"", false},      // no key
-        {"-", false},     // code 45 is a proper beginning of "-1", so it is the smaller
-        {",", false},     // 44
-        {" ", false},     // 32
-        {"\r", false},    // Enter
-        {"\x1B", false},  // Esc
-        {"\b", false},    // Backspace
-        {"\t", false},    // Tab
-        {"\0K", false},   // an extended key begins with code 0
-        {".", true},      // 46
-        {"/", true},      // 47
-        {"0", true},     {"5", true},
-        {"x", true},     {"\x80", true},  // 128: compared unsigned, so above "-"
+        {"", false},          // no key
+        {"-", false},         // code 45 is a proper beginning of "-1", so it is the smaller
+        {",", false},         // 44
+        {" ", false},         // 32
+        {"\r", false},        // Enter
+        {"\x1B", false},      // Esc
+        {"\b", false},        // Backspace
+        {"\t", false},        // Tab
+        {{"\0K", 2}, false},  // an extended key begins with code 0
+        {".", true},          // 46
+        {"/", true},          // 47
+        {"0", true},         {"5", true},
+        {"x", true},         {"\x80", true},  // 128: compared unsigned, so above "-"
         {"\xFF", true},
     };
     for (const PollCase& poll : cases) {
-        const TextString key =
-            poll.key[0] == '\0' && poll.key[1] == 'K' ? TextString("\0K", 2) : TextString(poll.key);
+        const TextString key(poll.key);
         EXPECT_EQ(endsMenuPoll(key), poll.ends) << static_cast<int>(key.empty() ? -1 : key[0]);
     }
 }
