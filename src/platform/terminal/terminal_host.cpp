@@ -19,6 +19,7 @@
 
 // ncurses defines macros that clash with ordinary names; keep it last.
 #include <ncurses.h>
+#include <termcap.h>
 
 #include "console/console.h"
 #include "console/palette.h"
@@ -357,14 +358,21 @@ bool terminalAvailable() {
 }
 
 std::unique_ptr<Host> makeTerminalHost() {
-    const char* type = std::getenv("TERM");
-    if (type == nullptr || *type == '\0') {
-        throw std::runtime_error("the terminal display needs TERM to name the terminal type");
-    }
     const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (terminal < 0) {
         throw std::runtime_error(std::string("no terminal to draw on (/dev/tty: ") +
                                  std::strerror(errno) + ")");
+    }
+    // Checked now, so that an unknown type is a clear line at the start rather than a display
+    // that cannot be entered.
+    const char* type = std::getenv("TERM");
+    char entry[2048];
+    if (type == nullptr || *type == '\0' || tgetent(entry, type) != 1) {
+        close(terminal);
+        throw std::runtime_error(type == nullptr || *type == '\0'
+                                     ? "the terminal display needs TERM to name the terminal type"
+                                     : std::string("unknown terminal type \"") + type +
+                                           "\" (TERM)");
     }
     const int inputCopy = fcntl(terminal, F_DUPFD_CLOEXEC, 0);
     FILE* output = fdopen(terminal, "w");
