@@ -17,7 +17,8 @@
 #include <string>
 #include <utility>
 
-// ncurses defines macros that clash with ordinary names; keep it last.
+// ncurses defines macros with ordinary names (clear, erase, move, refresh): after the standard
+// headers, and none of those names below.
 #include <ncurses.h>
 #include <termcap.h>
 
@@ -34,6 +35,9 @@ namespace quillfern {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+// The terminal's cursor stands for the line editor's mark and is hidden at all other times.
+enum class CursorState { hidden, shown };
 
 // Box drawing and the glyphs of code page 437 need a UTF-8 character type; LC_CTYPE only, so
 // that nothing else of the program (number forms) follows the user's locale.
@@ -118,7 +122,7 @@ class TerminalHost : public Host {
         def_prog_mode();
         setUpColours();
         curs_set(0);
-        cursorVisible_ = false;
+        cursor_ = CursorState::hidden;
         active_ = true;
         shown_.reset();
         draw();
@@ -243,15 +247,15 @@ class TerminalHost : public Host {
             const int column = std::min(frame_.cursor->column, static_cast<int>(Console::columns));
             wmove(stdscr, frame_.cursor->row - 1, column - 1);
         }
-        showCursor(frame_.cursor.has_value());
+        showCursor(frame_.cursor ? CursorState::shown : CursorState::hidden);
         wnoutrefresh(stdscr);
         doupdate();
     }
 
-    void showCursor(bool visible) {
-        if (visible == cursorVisible_) return;
-        curs_set(visible ? 1 : 0);
-        cursorVisible_ = visible;
+    void showCursor(CursorState state) {
+        if (state == cursor_) return;
+        curs_set(state == CursorState::shown ? 1 : 0);
+        cursor_ = state;
     }
 
     // Short lines, so that even a very small terminal shows the request whole.
@@ -264,7 +268,7 @@ class TerminalHost : public Host {
         };
         int row = 0;
         for (const std::string& line : lines) mvwaddnstr(stdscr, row++, 0, line.c_str(), COLS);
-        showCursor(false);
+        showCursor(CursorState::hidden);
         shown_.reset();
         wnoutrefresh(stdscr);
         doupdate();
@@ -337,7 +341,7 @@ class TerminalHost : public Host {
     SCREEN* screen_ = nullptr;
     bool active_ = false;
     bool released_ = false;
-    bool cursorVisible_ = true;
+    CursorState cursor_ = CursorState::shown;
     ColourMode colourMode_ = ColourMode::monochrome;
     short exactBase_ = 0;
     TerminalKeyDecoder decoder_;
