@@ -1,6 +1,7 @@
 #include "platform/window/window_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +57,29 @@ std::vector<Sint16> toneSamples() {
     }
     return samples;
 }
+
+// The sound libraries SDL tries in turn write their complaints about missing sound cards to
+// standard error, which is the person's terminal; a missing card only means the bell flashes.
+class StandardErrorSilenced {
+  public:
+    StandardErrorSilenced() : saved_(dup(STDERR_FILENO)) {
+        const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nothing >= 0) {
+            dup2(nothing, STDERR_FILENO);
+            close(nothing);
+        }
+    }
+    ~StandardErrorSilenced() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    StandardErrorSilenced(const StandardErrorSilenced&) = delete;
+    StandardErrorSilenced& operator=(const StandardErrorSilenced&) = delete;
+
+  private:
+    int saved_;
+};
 
 class WindowHost : public Host {
   public:
@@ -180,6 +204,7 @@ class WindowHost : public Host {
 
     void openAudio() {
         bell_ = BellKind::flash;
+        const StandardErrorSilenced silenced;
         if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         SDL_AudioSpec wanted{};
         wanted.freq = toneRate;
