@@ -59,7 +59,8 @@ class KeyScriptReader {
     KeyScriptReader(const KeyScriptReader&) = delete;
     KeyScriptReader& operator=(const KeyScriptReader&) = delete;
 
-    // The next step, or nothing at the end of the script; throws KeyScriptError.
+    // The next step, or nothing at the end of the script; throws KeyScriptError, after which the
+    // reader is done with.
     std::optional<ScriptStep> nextStep();
 
   private:

@@ -52,7 +52,7 @@ std::unique_ptr<ScriptSource> openKeyScriptFile(const std::string& name, std::if
     } catch (const KeyScriptError&) {
         throw;
     } catch (const std::runtime_error& error) {
-        throw StartFailure{name + ": " + error.what()};
+        throw StartFailure{(name == "-" ? "standard input" : name) + ": " + error.what()};
     }
 }
 
