@@ -149,7 +149,7 @@ class TmuxPane {
     ~TmuxPane() { tmux("kill-server"); }
 
     std::string tmux(const std::string& arguments) const {
-        return runCommand("tmux -L " + server_ + " " + arguments + " 2>/dev/null");
+        return runCommand("env -u TMUX tmux -L " + server_ + " " + arguments + " 2>/dev/null");
     }
     void sendLiteral(const std::string& text) const {
         tmux("send-keys -t main -l " + shellQuoted(text));

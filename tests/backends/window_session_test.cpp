@@ -15,7 +15,7 @@ namespace {
 constexpr const char* maskClockRow = "-fill black -draw 'rectangle 0,432 639,447'";
 
 bool windowToolsAvailable() {
-    for (const char* tool : {"xvfb-run", "Xvfb", "xauth", "xdotool", "xwd"}) {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
         if (!toolAvailable(tool)) return false;
     }
     return access("/usr/bin/convert", X_OK) == 0 && access("/usr/bin/compare", X_OK) == 0;
@@ -40,15 +40,28 @@ std::string startProgram() {
     return "cd \"$(dirname \"$0\")\"\n" + shellQuoted(QUILLFERN_BINARY) +
            " --display=window > stdout.txt 2> stderr.txt &\n"
            "program=$!\n"
-           "window=$(xdotool search --sync --onlyvisible --name '^Quillfern Personal Finance$' | "
-           "head -1)\n"
+           // A program that hangs must fail the test, not stall it.
+           "(sleep 30; kill -KILL $program 2>/dev/null) &\n"
+           "watchdog=$!\n"
+           "window=$(timeout 20 xdotool search --sync --onlyvisible --name "
+           "'^Quillfern Personal Finance$' | head -1)\n"
            "echo $window > window.txt\n";
 }
 
+// Runs `script` against an X server of its own. Xvfb picks a free display number itself
+// (-displayfd), so that tests running side by side never share a screen.
 void runUnderXvfb(const ScratchDirectory& directory, const std::string& script) {
-    directory.write("session.sh", script);
-    runCommand("xvfb-run -a -s '-screen 0 1024x768x24' sh " +
-               shellQuoted(directory.file("session.sh")) + " >/dev/null 2>&1");
+    directory.write("session.sh", script + "kill $watchdog 2>/dev/null\n");
+    directory.write("xvfb.sh",
+                    "cd \"$(dirname \"$0\")\"\n"
+                    "Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3> display.txt "
+                    "2> xvfb.log &\n"
+                    "server=$!\n"
+                    "for attempt in $(seq 200); do [ -s display.txt ] && break; sleep 0.05; done\n"
+                    "DISPLAY=:$(cat display.txt) sh session.sh\n"
+                    "kill $server\n"
+                    "wait $server\n");
+    runCommand("sh " + shellQuoted(directory.file("xvfb.sh")) + " >/dev/null 2>&1");
 }
 
 TEST(WindowSession, ShowsTheHeadlessPicturesAndEndsOnChoiceZero) {
