@@ -338,6 +338,35 @@ TEST(TerminalFatalError, ReportPromptAndCleanEnd) {
     EXPECT_EQ(pane.format("#{alternate_on}"), "0");
 }
 
+// With standard output redirected the screen stays on the terminal and the fatal report goes to
+// the file, with no key awaited.
+TEST(TerminalFatalError, RedirectedOutputReceivesTheReport) {
+    if (!toolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
+    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+    ScratchDirectory directory;
+    TmuxPane pane(directory, "cd " + shellQuoted(directory.path()) +
+                                 "\nstty -g > stty.before\n"
+                                 "env TERM=tmux-256color LANG=C.UTF-8 " +
+                                 shellQuoted(QUILLFERN_BINARY) +
+                                 " --display=terminal > report.txt 2> stderr.txt\n"
+                                 "echo $? > status.txt\n"
+                                 "stty -g > stty.after\n"
+                                 "echo back at the shell\n"
+                                 "exec sleep 600\n");
+    ASSERT_TRUE(pane.showsText("Press any key"));
+    pane.sendLiteral("x");
+    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
+    pane.sendLiteral("9");
+    ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
+    EXPECT_EQ(
+        directory.read("report.txt")
+            .rfind("\r\nFile not found in line No line number in module BUDGET3  at address ", 0),
+        0u)
+        << directory.read("report.txt");
+    EXPECT_EQ(directory.read("status.txt"), "0\n");
+    EXPECT_EQ(directory.read("stty.after"), directory.read("stty.before"));
+}
+
 // A pane smaller than the grid asks to be made larger; made large enough, the screen is back.
 TEST(TerminalSize, TooSmallAsksForMoreAndRedrawsWhenLargeEnough) {
     if (!toolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
