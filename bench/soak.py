@@ -69,20 +69,25 @@ def key_script(count, seed):
 
 
 def run(binary, directory, script, extra=()):
+    """Runs the program on `script`; its exit status, the seconds it took and its peak memory in
+    KiB. The peak is measured by /usr/bin/time: a child forked from this Python process would
+    count Python's own pages, and the script it holds, as the program's."""
     script_path = os.path.join(directory, "keys.txt")
     with open(script_path, "w", encoding="utf-8") as file:
         file.write(script)
+    usage_path = os.path.join(directory, "usage.txt")
     environment = {key: value for key, value in os.environ.items() if key != "COMSPEC"}
     started = time.perf_counter()
-    process = subprocess.Popen(
-        [binary, "--display=headless", "--keys=" + script_path,
-         "--clock=2026-12-22T10:15:42.00", "--printer=PRINTER.OUT", *extra],
+    completed = subprocess.run(
+        ["/usr/bin/time", "-f", "%M", "-o", usage_path, binary, "--display=headless",
+         "--keys=" + script_path, "--clock=2026-12-22T10:15:42.00", "--printer=PRINTER.OUT",
+         *extra],
         cwd=directory, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-        stderr=subprocess.PIPE, env=environment)
-    _, status, usage = os.wait4(process.pid, 0)
+        stderr=subprocess.DEVNULL, env=environment, check=False)
     elapsed = time.perf_counter() - started
-    process.stderr.close()
-    return os.waitstatus_to_exitcode(status), elapsed, usage.ru_maxrss
+    with open(usage_path, encoding="utf-8") as file:
+        peak_kib = int(file.read().split()[-1])
+    return completed.returncode, elapsed, peak_kib
 
 
 def soak(binary, help_file, count, seed):
@@ -142,7 +147,7 @@ def main():
     print("soak: peak memory grew %d KiB from %d to %d keys" % (growth_kib, results[0][0],
                                                                 results[1][0]))
     checks += 1
-    if growth_kib > 2048:
+    if growth_kib > 512:
         print("soak: memory grows with the number of keys")
         failures += 1
     print("%d passed, %d failed" % (checks - failures, failures))
