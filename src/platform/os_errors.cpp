@@ -30,12 +30,17 @@ int fileErrorFor(int errnoValue, FileOperation operation) {
             // A write-protected disk, and a file another program holds locked or busy.
             return permissionDenied;
         case ENOSPC:
+            // No room for a new name when the file is created is a full directory; once it
+            // exists, no room for its bytes is a full disk.
+            return operation == FileOperation::openForWriting ? tooManyFiles : diskFull;
         case EDQUOT:
         case EFBIG:
             return diskFull;
         case EMFILE:
         case ENFILE:
-            return tooManyFiles;
+            // Without a free handle a file to be read is not found, one to be written cannot be
+            // created.
+            return operation == FileOperation::openForReading ? fileNotFound : tooManyFiles;
         case ENOMEM:
             return outOfMemory;
         default:

@@ -36,7 +36,11 @@ TEST(OsErrors, EachRefusalBecomesItsNumberedError) {
         {EDQUOT, FileOperation::write, diskFull},
         {EFBIG, FileOperation::write, diskFull},
         {EMFILE, FileOperation::openForWriting, tooManyFiles},
-        {ENFILE, FileOperation::openForReading, tooManyFiles},
+        // Without a free handle a file to be read counts as not found; a full directory makes a
+        // new file impossible, which is Too many files rather than a full disk.
+        {ENFILE, FileOperation::openForReading, fileNotFound},
+        {EMFILE, FileOperation::openForReading, fileNotFound},
+        {ENOSPC, FileOperation::openForWriting, tooManyFiles},
         {ENOMEM, FileOperation::openForReading, outOfMemory},
         {EIO, FileOperation::read, deviceIoError},
         {EIO, FileOperation::close, deviceIoError},
