@@ -356,6 +356,9 @@ void Console::idle(std::chrono::milliseconds timeout) {
 }
 
 void Console::discardTypeAhead() {
+    // Keys a real keyboard has delivered but the queue has not taken yet were typed ahead too. A
+    // break among them stays recorded: it is not a key of the queue.
+    collectKeyPresses(QueueState::holdsKeys);
     queue_.clear();
 }
 

@@ -116,32 +116,35 @@ TEST(WindowSession, TerminationSignalEndsLikeChoiceZero) {
     EXPECT_EQ(directory.read("stderr.txt"), "");
 }
 
-// Ctrl+Pause is Ctrl+Break: recorded, and acted on by the salary question. Standard output is a
-// file here, so the console counts as redirected: "*Break*" goes there, as in the headless run
-// told the same, and the program ends without the key prompt.
+// Ctrl+Pause is Ctrl+Break: recorded, and acted on by the salary question. The window is the
+// program's console, whatever standard output is: "*Break*" and the key prompt appear in it, as
+// on the headless screen of the same keys, and a key then ends the program.
 TEST(WindowSession, CtrlPauseBreaksAtTheLineEntry) {
     if (!windowToolsAvailable()) {
         GTEST_SKIP() << "Xvfb, xdotool, xwd or ImageMagick is not installed";
     }
     if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
 
-    ScratchDirectory headless;
-    headless.write("keys.txt", "x1{Ctrl+Break}");
-    runCommand("cd " + shellQuoted(headless.path()) + " && " + shellQuoted(QUILLFERN_BINARY) +
-               " --display=headless --console-redirected --keys=keys.txt"
-               " --clock=2026-12-22T10:15:42.00 > stdout.txt 2>/dev/null");
-
     ScratchDirectory directory;
+    ScratchDirectory breakRun;
+    // The script runs out at the key prompt, so the picture is the screen that waits on it.
+    headlessScreens(breakRun, "x1{Ctrl+Break}", directory.file("expected-break.png"));
+
     runUnderXvfb(directory, startProgram() +
                                 "xdotool windowfocus --sync $window\n"
                                 "xdotool key --window $window x\n"
                                 "xdotool key --window $window 1\n"
-                                "xdotool key --window $window ctrl+Pause 2>/dev/null\n"
+                                "xdotool key --window $window ctrl+Pause 2>/dev/null\n" +
+                                waitForPicture("break", "expected-break.png", "") +
+                                // Keys typed during the prompt's short pause are typed ahead
+                                // and discarded; the prompt takes the next one.
+                                "sleep 0.5\n"
+                                "xdotool key --window $window space\n"
                                 "wait $program\n"
                                 "echo $? > status.txt\n");
 
-    EXPECT_EQ(directory.read("stdout.txt"), headless.read("stdout.txt"));
-    EXPECT_EQ(directory.read("stdout.txt"), "*Break*");
+    EXPECT_EQ(directory.read("break.count"), "0") << "pixels that differ from the headless break";
+    EXPECT_EQ(directory.read("stdout.txt"), "");
     EXPECT_EQ(directory.read("status.txt"), "0\n");
 }
 

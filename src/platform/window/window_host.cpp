@@ -83,7 +83,7 @@ class StandardErrorSilenced {
 
 class WindowHost : public Host {
   public:
-    WindowHost() : redirected_(!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {}
+    WindowHost() = default;
 
     ~WindowHost() override {
         closeWindow();
@@ -173,7 +173,10 @@ class WindowHost : public Host {
 
     void restoreStartupMode() override { closeWindow(); }
 
-    bool consoleRedirected() const override { return redirected_; }
+    // The window is the program's console: a fatal report and the key prompt appear in it
+    // wherever standard output goes, so that a program started from a desktop, where standard
+    // output leads nowhere a person looks, still says why it ended.
+    bool consoleRedirected() const override { return false; }
 
     void writeConsoleOutput(std::string_view bytes) override {
         while (!bytes.empty()) {
@@ -319,7 +322,6 @@ class WindowHost : public Host {
         if (sdl().SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) == 1) handle(event);
     }
 
-    bool redirected_;
     HostSignals signals_;
     SDL_Window* window_ = nullptr;
     SDL_Surface* staging_ = nullptr;
