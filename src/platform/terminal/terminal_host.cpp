@@ -26,6 +26,7 @@
 #include "console/palette.h"
 #include "platform/headless_host.h"
 #include "platform/host_signals.h"
+#include "platform/input_host.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_frame.h"
@@ -57,7 +58,7 @@ TerminalFrame frameOf(const Console& console) {
     return composeTerminalFrame(grid, console.surface(), console.markedCell());
 }
 
-class TerminalHost : public Host {
+class TerminalHost : public InputHost {
   public:
     TerminalHost(int terminal, FILE* output, FILE* input)
         : terminal_(terminal),
@@ -69,29 +70,6 @@ class TerminalHost : public Host {
         leaveScreen();
         std::fclose(input_);
         std::fclose(output_);
-    }
-
-    std::vector<KeyPress> pollKeyPresses(QueueState) override {
-        collectInput();
-        return std::exchange(ready_, {});
-    }
-
-    std::vector<KeyPress> waitKeyPresses() override {
-        for (;;) {
-            collectInput();
-            if (!ready_.empty()) return std::exchange(ready_, {});
-            waitForInput(std::nullopt);
-        }
-    }
-
-    void idle(std::chrono::milliseconds timeout) override {
-        const auto end = SteadyClock::now() + timeout;
-        for (;;) {
-            collectInput();
-            const auto now = SteadyClock::now();
-            if (!ready_.empty() || now >= end) return;
-            waitForInput(std::chrono::ceil<std::chrono::milliseconds>(end - now));
-        }
     }
 
     ClockReading now() override { return systemClock(); }
@@ -286,7 +264,7 @@ class TerminalHost : public Host {
     }
 
     // Reads what the terminal has sent, without waiting, and acts on the signals that came.
-    void collectInput() {
+    void collectInput() override {
         if (signals_.takeResize()) applyResize();
         while (signals_.takeBreak()) accept({KeyPress{"", true}});
         if (!released_) readTerminal();
@@ -315,12 +293,12 @@ class TerminalHost : public Host {
     // see what they would act on.
     void accept(const std::vector<KeyPress>& presses) {
         if (active_ && !gridFits()) return;
-        ready_.insert(ready_.end(), presses.begin(), presses.end());
+        ready().insert(ready().end(), presses.begin(), presses.end());
     }
 
     // Sleeps until the terminal has input, a signal arrives, `timeout` passes or an unfinished
     // key sequence's time runs out.
-    void waitForInput(std::optional<std::chrono::milliseconds> timeout) {
+    void waitForInput(std::optional<std::chrono::milliseconds> timeout) override {
         if (const auto deadline = decoder_.deadline()) {
             const auto untilDeadline =
                 std::chrono::ceil<std::chrono::milliseconds>(*deadline - SteadyClock::now());
@@ -345,7 +323,6 @@ class TerminalHost : public Host {
     ColourMode colourMode_ = ColourMode::monochrome;
     short exactBase_ = 0;
     TerminalKeyDecoder decoder_;
-    std::vector<KeyPress> ready_;
     TerminalFrame frame_;
     std::optional<TerminalFrame> shown_;
 };

@@ -19,6 +19,7 @@
 #include "console/palette.h"
 #include "platform/headless_host.h"
 #include "platform/host_signals.h"
+#include "platform/input_host.h"
 #include "platform/window/sdl_library.h"
 #include "platform/window/window_keys.h"
 
@@ -81,7 +82,7 @@ class StandardErrorSilenced {
     int saved_;
 };
 
-class WindowHost : public Host {
+class WindowHost : public InputHost {
   public:
     WindowHost() = default;
 
@@ -89,29 +90,6 @@ class WindowHost : public Host {
         closeWindow();
         if (audio_ != 0) sdl().SDL_CloseAudioDevice(audio_);
         sdl().SDL_Quit();
-    }
-
-    std::vector<KeyPress> pollKeyPresses(QueueState) override {
-        collectEvents();
-        return std::exchange(ready_, {});
-    }
-
-    std::vector<KeyPress> waitKeyPresses() override {
-        for (;;) {
-            collectEvents();
-            if (!ready_.empty()) return std::exchange(ready_, {});
-            waitForEvent(std::nullopt);
-        }
-    }
-
-    void idle(std::chrono::milliseconds timeout) override {
-        const auto end = SteadyClock::now() + timeout;
-        for (;;) {
-            collectEvents();
-            const auto now = SteadyClock::now();
-            if (!ready_.empty() || now >= end) return;
-            waitForEvent(std::chrono::ceil<std::chrono::milliseconds>(end - now));
-        }
     }
 
     ClockReading now() override { return systemClock(); }
@@ -281,13 +259,13 @@ class WindowHost : public Host {
                 const KeyDownOutcome outcome = pressOfKeyDown(
                     event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
                 followingText_ = outcome.text;
-                if (outcome.press) ready_.push_back(*outcome.press);
+                if (outcome.press) ready().push_back(*outcome.press);
                 break;
             }
             case SDL_TEXTINPUT:
                 if (followingText_ == FollowingText::keep) {
                     for (const KeyPress& press : pressesOfText(event.text.text))
-                        ready_.push_back(press);
+                        ready().push_back(press);
                 }
                 break;
             default:
@@ -295,10 +273,10 @@ class WindowHost : public Host {
         }
     }
 
-    void collectEvents() {
+    void collectInput() override {
         SDL_Event event;
         while (sdl().SDL_PollEvent(&event) == 1) handle(event);
-        while (signals_.takeBreak()) ready_.push_back(KeyPress{"", true});
+        while (signals_.takeBreak()) ready().push_back(KeyPress{"", true});
         signals_.drainWake();
         if (signals_.shutdownRequested()) closing_ = true;
         showIfDue();
@@ -307,7 +285,7 @@ class WindowHost : public Host {
 
     // Sleeps in SDL's event wait until an event, `timeout`, the next frame that is due, or the
     // next look at the signals.
-    void waitForEvent(std::optional<std::chrono::milliseconds> timeout) {
+    void waitForInput(std::optional<std::chrono::milliseconds> timeout) override {
         auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(signalCheckInterval);
         if (timeout) wait = std::min(wait, *timeout);
         const auto now = SteadyClock::now();
@@ -333,7 +311,6 @@ class WindowHost : public Host {
     SteadyClock::duration frameInterval_ = std::chrono::milliseconds(16);
     std::optional<SteadyClock::time_point> flashUntil_;
     FollowingText followingText_ = FollowingText::keep;
-    std::vector<KeyPress> ready_;
     bool closing_ = false;
     BellKind bell_ = BellKind::untried;
     SDL_AudioDeviceID audio_ = 0;
