@@ -1,10 +1,15 @@
 // The key handling the real back ends share. Their key presses come from the system (terminal
 // input, window events) in bursts; each back end says how to take what has arrived and how to
-// sleep until more may have, and this class turns that into the host's poll, wait and idle.
+// sleep until more may have, and this class turns that into the host's poll, wait and idle;
+// both send a redirected console output to standard output the same way.
 #pragma once
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,6 +40,16 @@ class InputHost : public Host {
             const auto now = Clock::now();
             if (!ready_.empty() || now >= end) return;
             waitForInput(std::chrono::ceil<std::chrono::milliseconds>(end - now));
+        }
+    }
+
+    // The console output, when it is redirected, goes to standard output as it is.
+    void writeConsoleOutput(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return;
+            bytes.remove_prefix(static_cast<std::size_t>(written));
         }
     }
 

@@ -111,15 +111,6 @@ class TerminalHost : public InputHost {
 
     bool consoleRedirected() const override { return redirected_; }
 
-    void writeConsoleOutput(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) return;
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
-    }
-
     void releaseConsole() override {
         if (!active_) return;
         def_prog_mode();

@@ -156,15 +156,6 @@ class WindowHost : public InputHost {
     // output leads nowhere a person looks, still says why it ended.
     bool consoleRedirected() const override { return false; }
 
-    void writeConsoleOutput(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) return;
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
-    }
-
   private:
     enum class BellKind { untried, tone, flash };
     enum class Shading { normal, inverted };
