@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "fault_session.h"
+#include "support/test_console.h"
 
 namespace quillfern {
 namespace {
@@ -148,6 +149,8 @@ TEST_F(RealFiles, ASymbolicLinkIsSavedThroughToItsTarget) {
 class NoFreeHandle {
   public:
     NoFreeHandle() {
+        // The font is read once for the whole test program; it must be in before the handles go.
+        testing::testFont();
         EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &previous_), 0);
         const int lowestFree = ::dup(0);
         ::close(lowestFree);
