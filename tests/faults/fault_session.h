@@ -1,5 +1,5 @@
-// What the fault tests share: whole sessions of the program on the faulty services, the key
-// scripts that arm the trap or leave it disarmed, and the two outcomes a numbered error can have,
+// What the fault tests share: whole sessions of the program on the faulty services, with a
+// previous budget file and a help file in place, and the two outcomes a numbered error can have,
 // as a person sees them: the fatal report with its location and the key prompt, or the main menu
 // drawn again without a word.
 #pragma once
@@ -37,8 +37,7 @@ inline std::string previousBudget() {
 // The pause of HELP's last page, done at once.
 class QuietInterpreter : public CommandInterpreter {
   public:
-    void run(Console&, const std::string&, CallSite) override { ++runs; }
-    int runs = 0;
+    void run(Console&, const std::string&, CallSite) override {}
 };
 
 // A command interpreter that cannot be started.
@@ -48,14 +47,6 @@ class MissingInterpreter : public CommandInterpreter {
         raiseError(illegalFunctionCall, site);
     }
 };
-
-enum class Outcome { fatalReport, silentMenu };
-
-// The keys that bring the trap into each state before the operation under test. Armed: OPEN
-// BUDGET loads the previous file and its edit question is answered 0, back at the menu.
-inline std::string armingKeys(TrapState trap) {
-    return trap == TrapState::armed ? "20{Enter}" : "";
-}
 
 struct FaultServices {
     FaultyFileService files;
@@ -81,7 +72,7 @@ inline bool showsMenu(const std::string& screen) {
     return screen.find("ENTER CHOICE") != std::string::npos;
 }
 
-inline std::vector<std::string> screenRows(const std::string& screen) {
+inline std::vector<std::string> linesOf(const std::string& screen) {
     std::istringstream lines(screen);
     std::vector<std::string> rows;
     for (std::string line; std::getline(lines, line);) rows.push_back(line);
@@ -92,7 +83,7 @@ inline std::vector<std::string> screenRows(const std::string& screen) {
 inline std::vector<std::string> reportsOn(const std::string& screen) {
     static const std::regex located(
         "^.+ in line No line number in module BUDGET3  at address [0-9A-F]{4}:[0-9A-F]{4}$");
-    const std::vector<std::string> rows = screenRows(screen);
+    const std::vector<std::string> rows = linesOf(screen);
     std::vector<std::string> reports;
     for (std::size_t row = 0; row < rows.size(); ++row) {
         std::string text = rows[row];

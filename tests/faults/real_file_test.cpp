@@ -3,6 +3,7 @@
 // link whose way leads through a plain file is Path not found, a symbolic link is saved through to
 // its target, and a process without a free handle cannot find the help file. Whatever the outcome,
 // nothing is left in the directory but what stood there.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -152,7 +153,8 @@ class NoFreeHandle {
         // The font is read once for the whole test program; it must be in before the handles go.
         testing::testFont();
         EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &previous_), 0);
-        const int lowestFree = ::dup(0);
+        const int lowestFree = ::open("/dev/null", O_RDONLY);
+        EXPECT_GE(lowestFree, 0);
         ::close(lowestFree);
         rlimit limited = previous_;
         limited.rlim_cur = static_cast<rlim_t>(lowestFree);
