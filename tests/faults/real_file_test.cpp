@@ -146,6 +146,14 @@ TEST_F(RealFiles, ASymbolicLinkIsSavedThroughToItsTarget) {
               (std::vector<std::string>{budgetFileName, "STORE", "STORE/REAL.DAT"}));
 }
 
+// The sanitizers' run-time checks open files of their own (the process's memory map) and report
+// false faults where the process may open none, so the tests without handles run only without them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 // The process may open no further file: its limit on handles is the lowest one free now.
 class NoFreeHandle {
   public:
@@ -169,6 +177,7 @@ class NoFreeHandle {
 };
 
 TEST_F(RealFiles, WithoutAFreeHandleTheHelpFileIsNotFound) {
+    if (sanitized) GTEST_SKIP() << "the sanitizers need file handles of their own";
     writeFile(directory_ / "READAT.TXT", testing::faultFixture("help.txt"));
     SessionResult fatal;
     {
@@ -179,6 +188,7 @@ TEST_F(RealFiles, WithoutAFreeHandleTheHelpFileIsNotFound) {
 }
 
 TEST_F(RealFiles, WithoutAFreeHandleASaveCannotCreateItsFile) {
+    if (sanitized) GTEST_SKIP() << "the sanitizers need file handles of their own";
     writeFile(directory_ / budgetFileName, previousBudget());
     SessionResult fatal;
     {
