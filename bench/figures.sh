@@ -1,0 +1,440 @@
+#!/bin/sh
+# Every benchmark of the project in one Markdown table, each figure beside its yardstick measured
+# in the same run: the idle main menu's CPU, start-up to the first shown screen, the cost per key,
+# the bytes the terminal is sent per typed character, the number conversions and peak memory.
+# Builds a release build of its own first. The terminal rows run in a pseudo-terminal and under
+# tmux, the window rows under a virtual X server; a row whose tool is missing is skipped with a
+# note. Takes about two minutes.
+# Usage: bench/figures.sh [BUILD_DIRECTORY]      (default build-release)
+# Needs what .ci/run installs: cmake, ninja, python3, /usr/bin/time; tmux; Xvfb and xdotool.
+set -eu
+source_directory=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$source_directory/build-release}
+
+cmake -S "$source_directory" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUILLFERN_TESTS=OFF -DQUILLFERN_BENCHMARKS=ON >/dev/null
+cmake --build "$build" >/dev/null
+build=$(cd "$build" && pwd)
+
+exec python3 - "$build" "$source_directory" <<'PY'
+import json, os, pty, re, select, shutil, signal, statistics, struct, subprocess, sys, tempfile
+import time, fcntl, termios
+
+build, source_directory = sys.argv[1], sys.argv[2]
+program = f"{build}/quillfern"
+bench = f"{build}/bench"
+RUNS = 10           # start-up runs of each program, of which the median counts
+IDLE_SECONDS = 10   # how long each idle main menu is watched: a clock tick is 0.1 % of it
+rows, notes = [], []
+
+def row(what, figure, yardstick, judgement, met):
+    rows.append((what, figure, yardstick, judgement, {True: "yes", False: "**no**", None: "-"}[met]))
+
+def skip(what, why):
+    notes.append(f"{what}: skipped, {why}")
+
+def ratio(ours, theirs):
+    return f"{ours / theirs:.2f} x" if theirs > 0 else "-"
+
+scratch = tempfile.mkdtemp(prefix="quillfern-figures-")
+shutil.copy(f"{source_directory}/READAT.TXT", scratch)
+os.chdir(scratch)
+base_environment = {key: value for key, value in os.environ.items()
+                    if key not in ("TMUX", "TMUX_PANE", "DISPLAY", "COMSPEC")}
+base_environment.update(LANG="C.UTF-8", TERM="tmux-256color")
+
+# The budget every session types: a salary, two expenses with an amount each, the empty
+# description that ends the entry, the edit question answered 0, and the exit. The same keys as
+# the NewBudgetToExit run of bench_scripted_run.
+SESSION_LINES = ["1500", "RENT", "1", "400", "0", "FOOD", "2", "75.5", "0", "", "0"]
+SESSION_SCRIPT = "{Shift}1" + "".join(line + "{Enter}" for line in SESSION_LINES) + "0"
+
+def cpu_seconds(pid):
+    """The CPU time a process has used: to the nanosecond from the scheduler where it tells,
+    else in clock ticks, which over a few seconds of idling are too coarse to tell much."""
+    try:
+        nanoseconds = int(open(f"/proc/{pid}/schedstat").read().split()[0])
+    except (OSError, ValueError, IndexError):
+        nanoseconds = 0
+    # A kernel without the scheduler's statistics reports 0 for every process.
+    if nanoseconds > 0:
+        return nanoseconds / 1e9
+    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+def peak_kib(pid):
+    for line in open(f"/proc/{pid}/status"):
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1])
+    return 0
+
+def time_peak_kib(argv, **options):
+    """Max RSS in KiB of a program run to its end under /usr/bin/time."""
+    usage = os.path.join(scratch, "usage.txt")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", usage, *argv], stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False, **options)
+    return int(open(usage).read().split()[-1])
+
+def first_frame(text):
+    found = re.search(r"first frame ([0-9.]+) ms", text)
+    return float(found.group(1)) if found else None
+
+def wait_for(check, seconds=10):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if check():
+            return True
+        time.sleep(0.02)
+    return False
+
+# ---- pseudo-terminal helpers: an 80 x 30 terminal whose every output byte is seen
+def spawn(argv, environment=None):
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execve(argv[0], argv, environment or base_environment)
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 80, 0, 0))
+    return pid, fd
+
+def read_for(fd, seconds):
+    data, end = b"", time.monotonic() + seconds
+    while True:
+        left = end - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            return data
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            return data
+        if not chunk:
+            return data
+        data += chunk
+
+def read_until(fd, marker, seconds=10):
+    data, end = b"", time.monotonic() + seconds
+    while marker not in data and time.monotonic() < end:
+        if select.select([fd], [], [], 0.01)[0]:
+            try:
+                chunk = os.read(fd, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            data += chunk
+    return data
+
+def settle(fd):
+    """Everything the terminal is sent until 0.2 s pass with nothing more."""
+    data = b""
+    while True:
+        chunk = read_for(fd, 0.2)
+        if not chunk:
+            return data
+        data += chunk
+
+def read_to_end(fd):
+    data = b""
+    while True:
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            return data
+        if not chunk:
+            return data
+        data += chunk
+
+def finish(pid, fd):
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    read_for(fd, 0.3)
+    os.waitpid(pid, 0)
+    os.close(fd)
+
+def launch_to_marker(argv, marker):
+    started = time.monotonic()
+    pid, fd = spawn(argv)
+    read_until(fd, marker)
+    elapsed = (time.monotonic() - started) * 1000
+    finish(pid, fd)
+    return elapsed
+
+def in_terminal_first_frame(argv):
+    pid, fd = spawn(argv)
+    output = read_to_end(fd)
+    os.waitpid(pid, 0)
+    os.close(fd)
+    return first_frame(output.decode("utf-8", "replace"))
+
+def median_of(measure):
+    values = [value for value in (measure() for _ in range(RUNS)) if value is not None]
+    return statistics.median(values) if values else None
+
+def startup_row(what, ours, theirs, yardstick_name):
+    if ours is None or theirs is None:
+        skip(what, "no first frame was reported")
+        return
+    # Start-up is judged against a screen shown in well under a human's notice, 100 ms, and
+    # set beside the least program showing the same kind of screen.
+    row(what, f"{ours:.1f} ms", f"{theirs:.1f} ms ({yardstick_name})",
+        f"{ratio(ours, theirs)}; goal < 100 ms", ours < 100)
+
+# ---- headless, in-process and whole runs
+def headless():
+    output = subprocess.run([f"{bench}/bench_idle_menu", str(IDLE_SECONDS)], capture_output=True,
+                            text=True, check=False).stdout
+    shares = dict(re.findall(r"^(idle main menu|yardstick: plain sleep).*= ([0-9.]+)% of one core",
+                             output, re.M))
+    if len(shares) == 2:
+        menu, sleep = float(shares["idle main menu"]), float(shares["yardstick: plain sleep"])
+        row("idle main menu, headless (in-process)", f"{menu:.3f} % of a core",
+            f"{sleep:.3f} % (plain sleep)", "goal < 1 %", menu < 1)
+    else:
+        skip("idle main menu, headless", "bench_idle_menu gave no figures")
+
+    with open("zero.txt", "w") as file:
+        file.write("{Shift}0")
+    def launch(argv):
+        started = time.monotonic()
+        subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False)
+        return (time.monotonic() - started) * 1000
+    ours = median_of(lambda: launch([program, "--display=headless", "--keys=zero.txt"]))
+    theirs = median_of(lambda: launch(["/bin/true"]))
+    row("start-up, headless: launch, title, menu and exit", f"{ours:.1f} ms",
+        f"{theirs:.1f} ms (`true`)", f"{ratio(ours, theirs)}; goal < 100 ms", ours < 100)
+
+    # The cost of a key: the typed session less the shortest run, over the keys between them.
+    output = subprocess.run([f"{bench}/bench_scripted_run", "--benchmark_format=json",
+                             "--benchmark_min_time=0.5"], capture_output=True, text=True,
+                            check=False).stdout
+    times = {entry["name"]: entry["real_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3}[entry["time_unit"]]
+             for entry in json.loads(output)["benchmarks"]}
+    session_keys = sum(len(line) + 1 for line in SESSION_LINES)
+    per_key = (times["NewBudgetToExit"] - times["StartToExit"]) / session_keys
+    # A key repeated at the keyboard's fastest rate, 30 a second, comes every 33 ms.
+    row("cost per key, scripted session (in-process)", f"{per_key:.1f} µs",
+        f"{times['StartToExit']:.1f} µs (a whole start and exit)", "goal < 1000 µs", per_key < 1000)
+
+    output = subprocess.run([sys.executable, f"{source_directory}/bench/soak.py", "--binary", program,
+                             "--help-file", f"{source_directory}/READAT.TXT", "--keys", "20000"],
+                            capture_output=True, text=True, check=False).stdout
+    soaks = re.findall(r"soak: +(\d+) keys +status (-?\d+) .* ([0-9.]+) us/key +peak ([0-9.]+) MiB",
+                       output)
+    if soaks:
+        keys, status, micros, _ = soaks[-1]
+        row(f"cost per key, soak of {keys} random keys (whole program)", f"{float(micros):.1f} µs",
+            f"{per_key:.1f} µs (scripted session)", "goal < 1000 µs",
+            float(micros) < 1000 and status == "0" and "0 failed" in output)
+    else:
+        skip("cost per key, soak", "bench/soak.py gave no figures")
+
+    with open("session.txt", "w") as file:
+        file.write(SESSION_SCRIPT)
+    ours = time_peak_kib([program, "--display=headless", "--keys=session.txt",
+                          "--printer=/dev/null"])
+    theirs = time_peak_kib(["/bin/true"])
+    row("peak memory, headless scripted session", f"{ours / 1024:.1f} MiB",
+        f"{theirs / 1024:.1f} MiB (`true`)", f"{ratio(ours, theirs)}; goal < 16 MiB",
+        ours < 16 * 1024)
+
+# ---- the conversions against the C library
+def conversions():
+    output = subprocess.run([f"{bench}/bench_number_forms", "--benchmark_format=json",
+                             "--benchmark_min_time=0.3"], capture_output=True, text=True,
+                            check=False).stdout
+    times = {entry["name"]: entry["cpu_time"] for entry in json.loads(output)["benchmarks"]}
+    yardstick = times["yardstickPrintf"]
+    for name, what in (("freeForm", "`formatFree` per call"), ("moneyForm", "`formatMoney` per call"),
+                       ("reading", "`parseNumber` per call")):
+        ours = times[name]
+        row(what, f"{ours:.0f} ns", f"{yardstick:.0f} ns (snprintf \"%.15e\")",
+            f"{ratio(ours, yardstick)}; goal ≤ 2 x", ours <= 2 * yardstick)
+
+# ---- the terminal: a pseudo-terminal for the timings and bytes, tmux for the idle menu
+def terminal():
+    ours = median_of(lambda: launch_to_marker([program, "--display=terminal"], b"Press"))
+    theirs = median_of(lambda: launch_to_marker([f"{bench}/bench_backends_minimal_ncurses"],
+                                                b"ABCDEFG"))
+    startup_row("start-up, terminal: launch to the title shown", ours, theirs, "minimal ncurses")
+    ours = median_of(lambda: in_terminal_first_frame([f"{bench}/bench_backends_startup",
+                                                      "terminal", "exit"]))
+    theirs = median_of(lambda: in_terminal_first_frame([f"{bench}/bench_backends_minimal_ncurses"]))
+    startup_row("start-up, terminal: main to the first frame", ours, theirs, "minimal ncurses")
+
+    pid, fd = spawn([program, "--display=terminal"])
+    read_until(fd, b"Press")
+    settle(fd)
+    os.write(fd, b"x")
+    settle(fd)
+    os.write(fd, b"1")
+    settle(fd)
+    counts = []
+    for character in b"1234567890":
+        os.write(fd, bytes([character]))
+        counts.append(len(settle(fd)))
+    finish(pid, fd)
+    mean = statistics.mean(counts)
+    row("bytes sent per typed character in a prompt, terminal", f"{mean:.1f} (max {max(counts)})",
+        "-", "goal < 40", mean < 40)
+
+    usage = os.path.join(scratch, "usage.txt")
+    pid, fd = spawn(["/usr/bin/time", "-f", "%M", "-o", usage,
+                     f"{bench}/bench_backends_minimal_ncurses"])
+    read_to_end(fd)
+    os.waitpid(pid, 0)
+    os.close(fd)
+    minimal_peak = int(open(usage).read().split()[-1])
+
+    if not shutil.which("tmux"):
+        skip("idle main menu and peak memory, terminal under tmux", "tmux is not installed")
+        return
+    tmux = ["tmux", "-L", f"quillfern-figures-{os.getpid()}", "-f", "/dev/null"]
+    def run_tmux(*arguments):
+        return subprocess.run(tmux + list(arguments), capture_output=True, text=True,
+                              env=base_environment, check=False).stdout
+    def pane_shows(text):
+        return text in run_tmux("capture-pane", "-p", "-t", "figures:0")
+    run_tmux("new-session", "-d", "-s", "figures", "-x", "80", "-y", "30",
+             f"exec {program} --display=terminal")
+    run_tmux("new-window", "-d", "-t", "figures:1", "exec sleep 600")
+    try:
+        ours_pid = int(run_tmux("display-message", "-p", "-t", "figures:0", "#{pane_pid}"))
+        sleep_pid = int(run_tmux("display-message", "-p", "-t", "figures:1", "#{pane_pid}"))
+        if not wait_for(lambda: pane_shows("Press")):
+            skip("idle main menu, terminal under tmux", "the title screen never showed")
+            return
+        run_tmux("send-keys", "-t", "figures:0", "x")
+        wait_for(lambda: pane_shows("ENTER CHOICE"))
+        time.sleep(0.5)
+        ours_before, sleep_before = cpu_seconds(ours_pid), cpu_seconds(sleep_pid)
+        time.sleep(IDLE_SECONDS)
+        menu = 100 * (cpu_seconds(ours_pid) - ours_before) / IDLE_SECONDS
+        sleep = 100 * (cpu_seconds(sleep_pid) - sleep_before) / IDLE_SECONDS
+        row("idle main menu, terminal under tmux", f"{menu:.2f} % of a core",
+            f"{sleep:.2f} % (plain sleep)", "goal < 1 %", menu < 1)
+        run_tmux("send-keys", "-t", "figures:0", "1")
+        for line in SESSION_LINES:
+            run_tmux("send-keys", "-t", "figures:0", "-l", line)
+            run_tmux("send-keys", "-t", "figures:0", "Enter")
+            time.sleep(0.05)
+        wait_for(lambda: pane_shows("ENTER CHOICE"))
+        ours = peak_kib(ours_pid)
+        run_tmux("send-keys", "-t", "figures:0", "0")
+        # Only a session that took every key, and so ended at the menu's 0, counts.
+        if wait_for(lambda: not os.path.exists(f"/proc/{ours_pid}")):
+            row("peak memory, terminal session under tmux", f"{ours / 1024:.1f} MiB",
+                f"{minimal_peak / 1024:.1f} MiB (minimal ncurses)",
+                f"{ratio(ours, minimal_peak)}; goal < 16 MiB", ours < 16 * 1024)
+        else:
+            skip("peak memory, terminal session under tmux", "the session did not end at its 0")
+    finally:
+        run_tmux("kill-server")
+
+# ---- the window, under a virtual X server of its own
+def window():
+    if not shutil.which("Xvfb"):
+        skip("window rows", "Xvfb is not installed")
+        return
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                               "-nolisten", "tcp"], pass_fds=[write_end],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    environment = dict(base_environment, DISPLAY=":" + number.decode().strip())
+    try:
+        if number.strip():
+            window_rows(environment)
+        else:
+            skip("window rows", "the virtual X server did not start")
+    finally:
+        server.terminate()
+        server.wait()
+
+def window_rows(environment):
+    def first_frame_of(argv):
+        return first_frame(subprocess.run(argv, capture_output=True, text=True, env=environment,
+                                          check=False).stderr)
+    ours = median_of(lambda: first_frame_of([f"{bench}/bench_backends_startup", "window", "exit"]))
+    theirs = median_of(lambda: first_frame_of([f"{bench}/bench_backends_minimal_sdl"]))
+    startup_row("start-up, window under Xvfb: main to the first frame", ours, theirs, "minimal SDL2")
+    minimal_peak = time_peak_kib([f"{bench}/bench_backends_minimal_sdl"], env=environment)
+
+    if not shutil.which("xdotool"):
+        skip("idle main menu and peak memory, window", "xdotool is not installed")
+        return
+    def xdotool(*arguments):
+        return subprocess.run(["xdotool", *arguments], capture_output=True, text=True,
+                              env=environment, check=False, timeout=15).stdout
+    ours_process = subprocess.Popen([program, "--display=window"], env=environment,
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+    sleep_process = subprocess.Popen(["sleep", "600"])
+    try:
+        found = xdotool("search", "--sync", "--onlyvisible", "--name",
+                        "^Quillfern Personal Finance$").split()
+        if not found:
+            skip("idle main menu, window", "the window never showed")
+            return
+        window_id = found[0]
+        xdotool("windowfocus", "--sync", window_id)
+        xdotool("key", "--window", window_id, "Shift_L")
+        time.sleep(1)
+        ours_before, sleep_before = cpu_seconds(ours_process.pid), cpu_seconds(sleep_process.pid)
+        time.sleep(IDLE_SECONDS)
+        menu = 100 * (cpu_seconds(ours_process.pid) - ours_before) / IDLE_SECONDS
+        sleep = 100 * (cpu_seconds(sleep_process.pid) - sleep_before) / IDLE_SECONDS
+        row("idle main menu, window under Xvfb", f"{menu:.2f} % of a core",
+            f"{sleep:.2f} % (plain sleep)", "goal < 1 %", menu < 1)
+        # Each character as the key of its key symbol: the digits and capitals are their own.
+        keys = ["1"] + [symbol for line in SESSION_LINES
+                        for symbol in [{".": "period"}.get(c, c) for c in line] + ["Return"]]
+        xdotool("key", "--window", window_id, "--delay", "20", *keys)
+        time.sleep(0.5)
+        ours = peak_kib(ours_process.pid)
+        xdotool("key", "--window", window_id, "0")
+        try:
+            ours_process.wait(timeout=5)
+            row("peak memory, window session under Xvfb", f"{ours / 1024:.1f} MiB",
+                f"{minimal_peak / 1024:.1f} MiB (minimal SDL2)",
+                f"{ratio(ours, minimal_peak)}; goal < 64 MiB", ours < 64 * 1024)
+        except subprocess.TimeoutExpired:
+            skip("peak memory, window session under Xvfb", "the session did not end at its 0")
+    finally:
+        for process in (ours_process, sleep_process):
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+try:
+    headless()
+    conversions()
+    terminal()
+    window()
+finally:
+    os.chdir("/")
+    shutil.rmtree(scratch, ignore_errors=True)
+
+model = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
+              if line.startswith("model name")), "unknown processor")
+print(f"Machine: {model}, {os.cpu_count()} processors (nproc {len(os.sched_getaffinity(0))}), "
+      f"{os.uname().sysname} {os.uname().release}; release build; medians of {RUNS} start-ups, "
+      f"idle menus watched {IDLE_SECONDS} s.")
+print()
+print("| what | figure | yardstick | ratio or goal | met? |")
+print("|---|---|---|---|---|")
+for entry in rows:
+    print("| " + " | ".join(entry) + " |")
+if notes:
+    print()
+for note in notes:
+    print(f"- {note}")
+sys.exit(1 if any(entry[4] == "**no**" for entry in rows) else 0)
+PY
