@@ -4,16 +4,22 @@
 # the bytes the terminal is sent per typed character, the number conversions and peak memory.
 # Builds a release build of its own first. The terminal rows run in a pseudo-terminal and under
 # tmux, the window rows under a virtual X server; a row whose tool is missing is skipped with a
-# note. Takes about two minutes.
+# note. Takes about a minute.
 # Usage: bench/figures.sh [BUILD_DIRECTORY]      (default build-release)
 # Needs what .ci/run installs: cmake, ninja, python3, /usr/bin/time; tmux; Xvfb and xdotool.
 set -eu
 source_directory=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$source_directory/build-release}
 
-cmake -S "$source_directory" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DQUILLFERN_TESTS=OFF -DQUILLFERN_BENCHMARKS=ON >/dev/null
-cmake --build "$build" >/dev/null
+# The build's messages are shown only when it fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { cmake -S "$source_directory" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUILLFERN_TESTS=OFF -DQUILLFERN_BENCHMARKS=ON && cmake --build "$build"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    exit 1
+fi
+rm -f "$log"
 build=$(cd "$build" && pwd)
 
 exec python3 - "$build" "$source_directory" <<'PY'
