@@ -299,8 +299,25 @@ def terminal():
     def run_tmux(*arguments):
         return subprocess.run(tmux + list(arguments), capture_output=True, text=True,
                               env=base_environment, check=False).stdout
+    def pane():
+        return run_tmux("capture-pane", "-p", "-t", "figures:0")
     def pane_shows(text):
-        return text in run_tmux("capture-pane", "-p", "-t", "figures:0")
+        return text in pane()
+    def type_line(line):
+        """Types a line and its Enter, then waits for the screen to change and stand still, so
+        that each answer goes to its own question however busy the machine is."""
+        before = pane()
+        if line:
+            run_tmux("send-keys", "-t", "figures:0", "-l", line)
+        run_tmux("send-keys", "-t", "figures:0", "Enter")
+        wait_for(lambda: pane() != before, 2)
+        shown = pane()
+        while True:
+            time.sleep(0.1)
+            now = pane()
+            if now == shown:
+                return
+            shown = now
     run_tmux("new-session", "-d", "-s", "figures", "-x", "80", "-y", "30",
              f"exec {program} --display=terminal")
     run_tmux("new-window", "-d", "-t", "figures:1", "exec sleep 600")
@@ -320,10 +337,9 @@ def terminal():
         row("idle main menu, terminal under tmux", f"{menu:.2f} % of a core",
             f"{sleep:.2f} % (plain sleep)", "goal < 1 %", menu < 1)
         run_tmux("send-keys", "-t", "figures:0", "1")
+        wait_for(lambda: not pane_shows("ENTER CHOICE"))
         for line in SESSION_LINES:
-            run_tmux("send-keys", "-t", "figures:0", "-l", line)
-            run_tmux("send-keys", "-t", "figures:0", "Enter")
-            time.sleep(0.05)
+            type_line(line)
         wait_for(lambda: pane_shows("ENTER CHOICE"))
         ours = peak_kib(ours_pid)
         run_tmux("send-keys", "-t", "figures:0", "0")
@@ -402,7 +418,7 @@ def window_rows(environment):
         # Each character as the key of its key symbol: the digits and capitals are their own.
         keys = ["1"] + [symbol for line in SESSION_LINES
                         for symbol in [{".": "period"}.get(c, c) for c in line] + ["Return"]]
-        xdotool("key", "--window", window_id, "--delay", "20", *keys)
+        xdotool("key", "--window", window_id, "--delay", "50", *keys)
         time.sleep(0.5)
         ours = peak_kib(ours_process.pid)
         xdotool("key", "--window", window_id, "0")
