@@ -37,7 +37,7 @@ enum class QueueState { holdsKeys, empty };
 struct HostShutdown {};
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // The key presses made since the last call, at once and without waiting.

@@ -16,27 +16,77 @@ inline constexpr char escape = 27;
 // Scan codes of the extended keys.
 enum ScanCode : unsigned char {
     shiftTab = 15,
-    altQ = 16, altW = 17, altE = 18, altR = 19, altT = 20, altY = 21, altU = 22, altI = 23,
-    altO = 24, altP = 25,
-    altA = 30, altS = 31, altD = 32, altF = 33, altG = 34, altH = 35, altJ = 36, altK = 37,
+    altQ = 16,
+    altW = 17,
+    altE = 18,
+    altR = 19,
+    altT = 20,
+    altY = 21,
+    altU = 22,
+    altI = 23,
+    altO = 24,
+    altP = 25,
+    altA = 30,
+    altS = 31,
+    altD = 32,
+    altF = 33,
+    altG = 34,
+    altH = 35,
+    altJ = 36,
+    altK = 37,
     altL = 38,
-    altZ = 44, altX = 45, altC = 46, altV = 47, altB = 48, altN = 49, altM = 50,
-    f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66, f9 = 67, f10 = 68,
-    home = 71, up = 72, pageUp = 73, left = 75, right = 77, end = 79, down = 80, pageDown = 81,
-    insert = 82, del = 83,
-    shiftF1 = 84,   // to shiftF10 = 93
-    ctrlF1 = 94,    // to ctrlF10 = 103
-    altF1 = 104,    // to altF10 = 113
-    ctrlLeft = 115, ctrlRight = 116, ctrlEnd = 117, ctrlPageDown = 118, ctrlHome = 119,
-    alt1 = 120,     // to alt9 = 128, then alt0 = 129
+    altZ = 44,
+    altX = 45,
+    altC = 46,
+    altV = 47,
+    altB = 48,
+    altN = 49,
+    altM = 50,
+    f1 = 59,
+    f2 = 60,
+    f3 = 61,
+    f4 = 62,
+    f5 = 63,
+    f6 = 64,
+    f7 = 65,
+    f8 = 66,
+    f9 = 67,
+    f10 = 68,
+    home = 71,
+    up = 72,
+    pageUp = 73,
+    left = 75,
+    right = 77,
+    end = 79,
+    down = 80,
+    pageDown = 81,
+    insert = 82,
+    del = 83,
+    shiftF1 = 84,  // to shiftF10 = 93
+    ctrlF1 = 94,   // to ctrlF10 = 103
+    altF1 = 104,   // to altF10 = 113
+    ctrlLeft = 115,
+    ctrlRight = 116,
+    ctrlEnd = 117,
+    ctrlPageDown = 118,
+    ctrlHome = 119,
+    alt1 = 120,  // to alt9 = 128, then alt0 = 129
     alt0 = 129,
     ctrlPageUp = 132,
-    f11 = 133, f12 = 134,
-    shiftF11 = 135, shiftF12 = 136, ctrlF11 = 137, ctrlF12 = 138, altF11 = 139, altF12 = 140,
+    f11 = 133,
+    f12 = 134,
+    shiftF11 = 135,
+    shiftF12 = 136,
+    ctrlF11 = 137,
+    ctrlF12 = 138,
+    altF11 = 139,
+    altF12 = 140,
 };
 
 // The queue code of an extended key.
-inline std::string extended(unsigned char scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+inline std::string extended(unsigned char scanCode) {
+    return std::string{'\0', static_cast<char>(scanCode)};
+}
 
 // The scan code of an extended key code, or 0 for an ordinary one.
 inline unsigned char scanCodeOf(const std::string& code) {
@@ -45,10 +95,9 @@ inline unsigned char scanCodeOf(const std::string& code) {
 
 // The scan code of Alt with a letter: the letters' keyboard positions are not in order.
 inline unsigned char altLetter(char upperLetter) {
-    static constexpr unsigned char codes[26] = {altA, altB, altC, altD, altE, altF, altG,
-                                                altH, altI, altJ, altK, altL, altM, altN,
-                                                altO, altP, altQ, altR, altS, altT, altU,
-                                                altV, altW, altX, altY, altZ};
+    static constexpr unsigned char codes[26] = {
+        altA, altB, altC, altD, altE, altF, altG, altH, altI, altJ, altK, altL, altM,
+        altN, altO, altP, altQ, altR, altS, altT, altU, altV, altW, altX, altY, altZ};
     return codes[upperLetter - 'A'];
 }
 

@@ -12,13 +12,28 @@ struct Rgb {
 };
 
 inline constexpr std::array<Rgb, 16> paletteSixBit{{
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42},
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},
 }};
 
 // 0, 21, 42, 63 become 0, 85, 170, 255.
-constexpr std::uint8_t eightBit(std::uint8_t sixBit) { return static_cast<std::uint8_t>(sixBit * 255 / 63); }
+constexpr std::uint8_t eightBit(std::uint8_t sixBit) {
+    return static_cast<std::uint8_t>(sixBit * 255 / 63);
+}
 
 inline constexpr Rgb paletteColour(int index) {
     const Rgb six = paletteSixBit[static_cast<std::size_t>(index)];

@@ -57,7 +57,9 @@ std::uint16_t fileTag(std::string_view name) {
 RunTimeError::RunTimeError(int code, ErrorKind kind, CallSite site)
     : std::runtime_error(errorMessage(code)), code_(code), kind_(kind), site_(site) {}
 
-void raiseError(int code, CallSite site) { throw RunTimeError(code, ErrorKind::numbered, site); }
+void raiseError(int code, CallSite site) {
+    throw RunTimeError(code, ErrorKind::numbered, site);
+}
 
 void raiseInternalError(int code, CallSite site) {
     throw RunTimeError(code, ErrorKind::internal, site);

@@ -20,7 +20,7 @@ namespace quillfern {
 #define QUILLFERN_CALL_COLUMN 0u  // g++ names a call by its file and line alone
 #endif
 class CallSite {
-public:
+  public:
     static constexpr CallSite current(const char* file = __builtin_FILE(),
                                       const char* function = __builtin_FUNCTION(),
                                       unsigned line = __builtin_LINE(),
@@ -34,7 +34,7 @@ public:
     constexpr unsigned line() const noexcept { return line_; }
     constexpr unsigned column() const noexcept { return column_; }
 
-private:
+  private:
     constexpr CallSite(const char* file, const char* function, unsigned line,
                        unsigned column) noexcept
         : file_(file), function_(function), line_(line), column_(column) {}
@@ -80,14 +80,14 @@ enum class ErrorKind {
 };
 
 class RunTimeError : public std::runtime_error {
-public:
+  public:
     RunTimeError(int code, ErrorKind kind, CallSite site);
 
     int code() const { return code_; }
     ErrorKind kind() const { return kind_; }
     const CallSite& site() const { return site_; }
 
-private:
+  private:
     int code_;
     ErrorKind kind_;
     CallSite site_;
