@@ -138,6 +138,18 @@ std::string differences(const PaneGrid& pane, const DumpedScreen& expected) {
     return found;
 }
 
+// The pane's shell script around `programLine`: it notes the terminal's settings before and
+// after the run and the program's exit status, then says so and stays, so the pane outlives the
+// program and can be read.
+std::string paneScript(const ScratchDirectory& directory, const std::string& programLine) {
+    return "cd " + shellQuoted(directory.path()) + "\nstty -g > stty.before\n" + programLine +
+           "\n"
+           "echo $? > status.txt\n"
+           "stty -g > stty.after\n"
+           "echo back at the shell\n"
+           "exec sleep 600\n";
+}
+
 class TmuxPane {
   public:
     TmuxPane(const ScratchDirectory& directory, const std::string& command)
@@ -186,6 +198,36 @@ class TmuxPane {
     std::string server_;
 };
 
+// Why a pane test cannot run here, or null when it can.
+const char* missingForAPane() {
+    if (!toolAvailable("tmux")) return "tmux is not installed";
+    if (access(QUILLFERN_BINARY, X_OK) != 0) return "the program is not built";
+    return nullptr;
+}
+
+// From the title screen to the main menu.
+void passTheTitleScreen(const TmuxPane& pane) {
+    ASSERT_TRUE(pane.showsText("Press any key"));
+    pane.sendLiteral("x");
+    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
+}
+
+// Keys typed during the closing prompt's pause are discarded, so press until one is taken.
+void pressUntilBackAtTheShell(const TmuxPane& pane) {
+    bool ended = false;
+    for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
+        pane.sendLiteral("x");
+        ended = pane.showsText("back at the shell", 10);
+    }
+    ASSERT_TRUE(ended) << pane.text();
+}
+
+// The program ended with status 0 and left the terminal's settings as it found them.
+void expectACleanEnd(const ScratchDirectory& directory) {
+    EXPECT_EQ(directory.read("status.txt"), "0\n");
+    EXPECT_EQ(directory.read("stty.after"), directory.read("stty.before"));
+}
+
 void expectDoubleFrame(const PaneGrid& pane) {
     EXPECT_EQ(pane[0][0].character, U'\u2554');
     EXPECT_EQ(pane[0][40].character, U'\u2550');
@@ -200,8 +242,7 @@ class TerminalSession : public ::testing::TestWithParam<const char*> {};
 // Title, menu, a NEW BUDGET whose week 1 goes below zero (salary 100, rent 250: -150 in red),
 // back to the menu, and the exit.
 TEST_P(TerminalSession, MatchesTheHeadlessScreensAndLeavesTheTerminalAsItWas) {
-    if (!toolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
-    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+    if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
 
     ScratchDirectory headlessDirectory;
     const std::vector<DumpedScreen> screens =
@@ -212,16 +253,10 @@ TEST_P(TerminalSession, MatchesTheHeadlessScreensAndLeavesTheTerminalAsItWas) {
 
     ScratchDirectory directory;
     // No --display and no graphical display: the program must choose the terminal itself.
-    TmuxPane pane(directory, "cd " + shellQuoted(directory.path()) +
-                                 "\nstty -g > stty.before\n"
-                                 "env -u DISPLAY -u WAYLAND_DISPLAY TERM=" +
-                                 std::string(GetParam()) + " LANG=C.UTF-8 " +
-                                 shellQuoted(QUILLFERN_BINARY) +
-                                 " 2> stderr.txt\n"
-                                 "echo $? > status.txt\n"
-                                 "stty -g > stty.after\n"
-                                 "echo back at the shell\n"
-                                 "exec sleep 600\n");
+    TmuxPane pane(directory,
+                  paneScript(directory, "env -u DISPLAY -u WAYLAND_DISPLAY TERM=" +
+                                            std::string(GetParam()) + " LANG=C.UTF-8 " +
+                                            shellQuoted(QUILLFERN_BINARY) + " 2> stderr.txt"));
 
     EXPECT_EQ(pane.settlesOn(screens[0]), "") << "the title screen";
     expectDoubleFrame(pane.capture());
@@ -244,8 +279,7 @@ TEST_P(TerminalSession, MatchesTheHeadlessScreensAndLeavesTheTerminalAsItWas) {
 
     pane.sendLiteral("0");
     ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
-    EXPECT_EQ(directory.read("status.txt"), "0\n");
-    EXPECT_EQ(directory.read("stty.after"), directory.read("stty.before"));
+    expectACleanEnd(directory);
     EXPECT_EQ(directory.read("stderr.txt"), "");
     EXPECT_EQ(pane.format("#{alternate_on}"), "0");
     EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
@@ -254,33 +288,23 @@ TEST_P(TerminalSession, MatchesTheHeadlessScreensAndLeavesTheTerminalAsItWas) {
 // The pane's shell script for runs that end by a signal: the program's process id is the shell's,
 // which exec hands on.
 std::string signalledRun(const ScratchDirectory& directory) {
-    return "cd " + shellQuoted(directory.path()) +
-           "\nstty -g > stty.before\n"
-           "sh -c 'echo $$ > pid.txt; exec env TERM=tmux-256color LANG=C.UTF-8 " +
-           std::string(QUILLFERN_BINARY) +
-           " --display=terminal' 2> stderr.txt\n"
-           "echo $? > status.txt\n"
-           "stty -g > stty.after\n"
-           "echo back at the shell\n"
-           "exec sleep 600\n";
+    return paneScript(directory,
+                      "sh -c 'echo $$ > pid.txt; exec env TERM=tmux-256color LANG=C.UTF-8 " +
+                          std::string(QUILLFERN_BINARY) + " --display=terminal' 2> stderr.txt");
 }
 
 class TerminalSignal : public ::testing::TestWithParam<const char*> {};
 
 // SIGTERM and SIGHUP end the program through its normal end: status 0, terminal restored.
 TEST_P(TerminalSignal, EndsCleanlyAtTheMenu) {
-    if (!toolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
-    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+    if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
     ScratchDirectory directory;
     TmuxPane pane(directory, signalledRun(directory));
-    ASSERT_TRUE(pane.showsText("Press any key"));
-    pane.sendLiteral("x");
-    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
+    ASSERT_NO_FATAL_FAILURE(passTheTitleScreen(pane));
     runCommand("kill -" + std::string(GetParam()) + " $(cat " +
                shellQuoted(directory.file("pid.txt")) + ")");
     ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
-    EXPECT_EQ(directory.read("status.txt"), "0\n");
-    EXPECT_EQ(directory.read("stty.after"), directory.read("stty.before"));
+    expectACleanEnd(directory);
     EXPECT_EQ(pane.format("#{alternate_on}"), "0");
     EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
 }
@@ -289,73 +313,46 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal, ::testing::Values("TERM", "HUP
 
 // SIGINT from outside is a Ctrl+Break: recorded, and acted on by the next line entry.
 TEST(TerminalBreak, InterruptSignalBreaksAtTheNextLineEntry) {
-    if (!toolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
-    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+    if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
     ScratchDirectory directory;
     TmuxPane pane(directory, signalledRun(directory));
-    ASSERT_TRUE(pane.showsText("Press any key"));
-    pane.sendLiteral("x");
-    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
+    ASSERT_NO_FATAL_FAILURE(passTheTitleScreen(pane));
     runCommand("kill -INT $(cat " + shellQuoted(directory.file("pid.txt")) + ")");
     pane.sendLiteral("1");
     ASSERT_TRUE(pane.showsText("*Break*")) << pane.text();
     EXPECT_TRUE(pane.showsText("Hit any key to return to system")) << pane.text();
-    // Keys typed during the prompt's pause are discarded, so press until one is taken.
-    bool ended = false;
-    for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
-        pane.sendLiteral("x");
-        ended = pane.showsText("back at the shell", 10);
-    }
-    ASSERT_TRUE(ended) << pane.text();
-    EXPECT_EQ(directory.read("status.txt"), "0\n");
-    EXPECT_EQ(directory.read("stty.after"), directory.read("stty.before"));
+    ASSERT_NO_FATAL_FAILURE(pressUntilBackAtTheShell(pane));
+    expectACleanEnd(directory);
 }
 
 // A fatal error (HELP with no help file, before any OPEN BUDGET) shows its report and the key
 // prompt on the terminal as on the pixel screen, and the key then ends the program cleanly.
 TEST(TerminalFatalError, ReportPromptAndCleanEnd) {
-    if (!toolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
-    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+    if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
     ScratchDirectory headlessDirectory;
     const std::vector<DumpedScreen> screens = headlessScreens(headlessDirectory, "x9{snap}x");
     ASSERT_GE(screens.size(), 1u);
 
     ScratchDirectory directory;
     TmuxPane pane(directory, signalledRun(directory));
-    ASSERT_TRUE(pane.showsText("Press any key"));
-    pane.sendLiteral("x");
-    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
+    ASSERT_NO_FATAL_FAILURE(passTheTitleScreen(pane));
     pane.sendLiteral("9");
     EXPECT_EQ(pane.settlesOn(screens[0]), "") << "the report and the key prompt";
-    bool ended = false;
-    for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
-        pane.sendLiteral("x");
-        ended = pane.showsText("back at the shell", 10);
-    }
-    ASSERT_TRUE(ended) << pane.text();
-    EXPECT_EQ(directory.read("status.txt"), "0\n");
-    EXPECT_EQ(directory.read("stty.after"), directory.read("stty.before"));
+    ASSERT_NO_FATAL_FAILURE(pressUntilBackAtTheShell(pane));
+    expectACleanEnd(directory);
     EXPECT_EQ(pane.format("#{alternate_on}"), "0");
 }
 
 // With standard output redirected the screen stays on the terminal and the fatal report goes to
 // the file, with no key awaited.
 TEST(TerminalFatalError, RedirectedOutputReceivesTheReport) {
-    if (!toolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
-    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+    if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
     ScratchDirectory directory;
-    TmuxPane pane(directory, "cd " + shellQuoted(directory.path()) +
-                                 "\nstty -g > stty.before\n"
-                                 "env TERM=tmux-256color LANG=C.UTF-8 " +
-                                 shellQuoted(QUILLFERN_BINARY) +
-                                 " --display=terminal > report.txt 2> stderr.txt\n"
-                                 "echo $? > status.txt\n"
-                                 "stty -g > stty.after\n"
-                                 "echo back at the shell\n"
-                                 "exec sleep 600\n");
-    ASSERT_TRUE(pane.showsText("Press any key"));
-    pane.sendLiteral("x");
-    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
+    TmuxPane pane(directory,
+                  paneScript(directory, "env TERM=tmux-256color LANG=C.UTF-8 " +
+                                            shellQuoted(QUILLFERN_BINARY) +
+                                            " --display=terminal > report.txt 2> stderr.txt"));
+    ASSERT_NO_FATAL_FAILURE(passTheTitleScreen(pane));
     pane.sendLiteral("9");
     ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
     EXPECT_EQ(
@@ -363,14 +360,12 @@ TEST(TerminalFatalError, RedirectedOutputReceivesTheReport) {
             .rfind("\r\nFile not found in line No line number in module BUDGET3  at address ", 0),
         0u)
         << directory.read("report.txt");
-    EXPECT_EQ(directory.read("status.txt"), "0\n");
-    EXPECT_EQ(directory.read("stty.after"), directory.read("stty.before"));
+    expectACleanEnd(directory);
 }
 
 // A pane smaller than the grid asks to be made larger; made large enough, the screen is back.
 TEST(TerminalSize, TooSmallAsksForMoreAndRedrawsWhenLargeEnough) {
-    if (!toolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
-    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+    if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
     ScratchDirectory headlessDirectory;
     const std::vector<DumpedScreen> screens = headlessScreens(headlessDirectory, "{snap}");
     ASSERT_GE(screens.size(), 1u);
