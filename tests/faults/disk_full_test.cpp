@@ -16,6 +16,7 @@ namespace quillfern {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::describe;
 using testing::expectFatalReport;
 using testing::expectSilentMenu;
 using testing::FaultServices;
@@ -61,11 +62,9 @@ FaultServices servicesWith(Previous previous) {
     return services;
 }
 
-// What the save writes when nothing goes wrong, for the sheet the keys leave.
-std::string cleanSave(TrapState trap, Previous previous) {
-    FaultServices services = servicesWith(previous);
-    services.run(armingKeys(trap, previous) + "30");
-    return services.files.files.at(budgetFileName);
+// The size of what the save writes when nothing goes wrong, for the sheet the keys leave.
+std::size_t cleanSaveSize(TrapState trap, Previous previous) {
+    return servicesWith(previous).cleanSave(armingKeys(trap, previous)).size();
 }
 
 // The bytes the disk takes before it is full; nothing for a disk that fills only at the close.
@@ -107,9 +106,15 @@ const DiskFullCase diskFullCases[] = {
 };
 
 std::string describe(const DiskFullCase& testCase) {
-    return std::string("disk full ") + nameOf(testCase.fills) +
-           (testCase.trap == TrapState::armed ? ", armed" : ", disarmed") +
+    return std::string("disk full ") + nameOf(testCase.fills) + describe(testCase.trap) +
            (testCase.previous == Previous::file ? ", previous file" : ", no previous file");
+}
+
+// The save that fails; armed, what follows it on the freed channel, disarmed, the key that answers
+// the report.
+std::string keysOf(const DiskFullCase& testCase) {
+    return armingKeys(testCase.trap, testCase.previous) + "3{snap}" +
+           (testCase.trap == TrapState::armed ? keysAfterCaughtSave(testCase.previous) : "x");
 }
 
 void expectOutcome(const DiskFullCase& testCase, const SessionResult& result) {
@@ -131,16 +136,13 @@ void expectOutcome(const DiskFullCase& testCase, const SessionResult& result) {
 TEST(DiskFull, InMemoryTheSaveFailsAndTheOldFileStaysAsItWas) {
     for (const DiskFullCase& testCase : diskFullCases) {
         SCOPED_TRACE(describe(testCase));
-        const std::size_t fileSize = cleanSave(testCase.trap, testCase.previous).size();
+        const std::size_t fileSize = cleanSaveSize(testCase.trap, testCase.previous);
         FaultServices services = servicesWith(testCase.previous);
         services.files.diskSpace = diskSpaceFor(testCase.fills, fileSize);
         if (testCase.fills == DiskFills::atCommit) {
             services.files.fault = FileFault{FileStep::commit, budgetFileName, diskFull};
         }
-        const std::string keys =
-            armingKeys(testCase.trap, testCase.previous) + "3{snap}" +
-            (testCase.trap == TrapState::armed ? keysAfterCaughtSave(testCase.previous) : "x");
-        const SessionResult result = services.run(keys);
+        const SessionResult result = services.run(keysOf(testCase));
         expectOutcome(testCase, result);
 
         std::map<std::string, std::string> expectedFiles{
@@ -189,16 +191,14 @@ TEST(DiskFull, OnRealFilesTheSaveFailsAndNothingButTheOldFileIsLeft) {
         // The close of a real file cannot be made to find the disk full on its own.
         if (testCase.fills == DiskFills::atCommit) continue;
         SCOPED_TRACE(describe(testCase));
-        const std::size_t fileSize = cleanSave(testCase.trap, testCase.previous).size();
+        const std::size_t fileSize = cleanSaveSize(testCase.trap, testCase.previous);
         const fs::path directory = testing::makeTemporaryDirectory();
         if (testCase.previous == Previous::file) {
             testing::writeFile(directory / budgetFileName, previousBudget());
         }
         SessionOptions options;
         options.directory = directory;
-        options.keys =
-            armingKeys(testCase.trap, testCase.previous) + "3{snap}" +
-            (testCase.trap == TrapState::armed ? keysAfterCaughtSave(testCase.previous) : "x");
+        options.keys = keysOf(testCase);
         SessionResult result;
         {
             const FileSizeLimit limit(*diskSpaceFor(testCase.fills, fileSize));

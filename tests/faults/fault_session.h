@@ -66,7 +66,25 @@ struct FaultServices {
         options.interpreter = &interpreter;
         return runSession(options);
     }
+
+    // What SAVE BUDGET writes for the sheet the keys leave, with nothing going wrong; the yardstick
+    // a failed save is held against.
+    std::string cleanSave(const std::string& keys) {
+        run(keys + "30");
+        return files.files.at(budgetFileName);
+    }
+
+    // The table PRINT BUDGET sends for the sheet the keys leave, with nothing going wrong.
+    std::string cleanTable(const std::string& keys) {
+        run(keys + "40");
+        return printer.state.bytes;
+    }
 };
+
+// The trap's state as a case's trace names it.
+inline std::string describe(TrapState trap) {
+    return trap == TrapState::armed ? ", armed" : ", disarmed";
+}
 
 inline bool showsMenu(const std::string& screen) {
     return screen.find("ENTER CHOICE") != std::string::npos;

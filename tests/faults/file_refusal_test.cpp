@@ -13,6 +13,7 @@
 namespace quillfern {
 namespace {
 
+using testing::describe;
 using testing::expectFatalReport;
 using testing::expectSilentMenu;
 using testing::FaultServices;
@@ -119,16 +120,9 @@ char menuKey(Command command) {
     return ' ';
 }
 
-// What SAVE BUDGET writes for the sheet the keys leave, with nothing going wrong.
-std::string cleanSave(const std::string& keys) {
-    FaultServices services;
-    services.run(keys + "30");
-    return services.files.files.at(budgetFileName);
-}
-
 TEST(FileRefusals, EachEndsInItsNumberedErrorAndLeavesTheChannelFree) {
-    const std::string loadedSheetFile = cleanSave("20{Enter}");
-    const std::string emptySheetFile = cleanSave("");
+    const std::string loadedSheetFile = FaultServices().cleanSave("20{Enter}");
+    const std::string emptySheetFile = FaultServices().cleanSave("");
     for (const Refusal& refusal : refusals) {
         const int code = platformErrorFor(refusal.errnoValue, refusal.step);
         for (const auto& [command, name] : commandsTaking(refusal.step)) {
@@ -136,8 +130,7 @@ TEST(FileRefusals, EachEndsInItsNumberedErrorAndLeavesTheChannelFree) {
                 // OPEN BUDGET arms the trap itself, before it opens the file.
                 if (command == Command::openBudget && trap == TrapState::disarmed) continue;
                 SCOPED_TRACE(std::string(nameOf(command)) + ", " + nameOf(refusal.step) +
-                             " refused with " + std::strerror(refusal.errnoValue) +
-                             (trap == TrapState::armed ? ", armed" : ", disarmed"));
+                             " refused with " + std::strerror(refusal.errnoValue) + describe(trap));
                 FaultServices services;
                 services.files.fault = FileFault{refusal.step, name, code};
                 const std::string arming =

@@ -59,11 +59,30 @@ std::size_t failingByte(Position position, const std::string& table) {
     return 0;
 }
 
-// The table PRINT BUDGET sends for the sheet the keys leave, with nothing going wrong.
-std::string cleanTable(const std::string& keys) {
-    FaultServices services;
-    services.run(keys + "40");
-    return services.printer.state.bytes;
+struct PrinterFault {
+    const PrinterCase& condition;
+    Position position;
+};
+
+// Every condition at every position it can strike. A missing device shows when the first
+// character opens it, and only then.
+std::vector<PrinterFault> printerFaults() {
+    std::vector<PrinterFault> faults;
+    for (const PrinterCase& condition : conditions) {
+        for (const Position position :
+             {Position::firstCharacter, Position::midLine, Position::lastCharacter}) {
+            if (condition.condition == Condition::noDevice &&
+                position != Position::firstCharacter) {
+                continue;
+            }
+            faults.push_back({condition, position});
+        }
+    }
+    return faults;
+}
+
+std::string describe(const PrinterFault& fault) {
+    return std::string(fault.condition.name) + " " + nameOf(fault.position);
 }
 
 void injectFault(FaultServices& services, const PrinterCase& condition, std::size_t byte) {
@@ -91,52 +110,37 @@ std::string afterTwoRuns(const std::string& table, std::size_t byte) {
 }
 
 TEST(PrinterFaults, BeforeAnyOpenBudgetEachConditionEndsTheProgramWithItsReport) {
-    const std::string table = cleanTable("");
-    for (const PrinterCase& condition : conditions) {
-        for (const Position position :
-             {Position::firstCharacter, Position::midLine, Position::lastCharacter}) {
-            // A missing device shows when the first character opens it, and only then.
-            if (condition.condition == Condition::noDevice &&
-                position != Position::firstCharacter) {
-                continue;
-            }
-            SCOPED_TRACE(std::string(condition.name) + " " + nameOf(position));
-            FaultServices services;
-            const std::size_t byte = failingByte(position, table);
-            injectFault(services, condition, byte);
-            const SessionResult result = services.run("4x");
-            expectFatalReport(result, condition.expected);
-            EXPECT_EQ(services.printer.state.bytes, table.substr(0, byte));
-            // The device that was opened is closed by the end of the program.
-            const int opened = condition.condition == Condition::noDevice ? 0 : 1;
-            EXPECT_EQ(services.printer.state.opens, opened);
-            EXPECT_EQ(services.printer.state.closes, opened);
-        }
+    const std::string table = FaultServices().cleanTable("");
+    for (const PrinterFault& fault : printerFaults()) {
+        SCOPED_TRACE(describe(fault));
+        FaultServices services;
+        const std::size_t byte = failingByte(fault.position, table);
+        injectFault(services, fault.condition, byte);
+        const SessionResult result = services.run("4x");
+        expectFatalReport(result, fault.condition.expected);
+        EXPECT_EQ(services.printer.state.bytes, table.substr(0, byte));
+        // The device that was opened is closed by the end of the program.
+        const int opened = fault.condition.condition == Condition::noDevice ? 0 : 1;
+        EXPECT_EQ(services.printer.state.opens, opened);
+        EXPECT_EQ(services.printer.state.closes, opened);
     }
 }
 
 TEST(PrinterFaults, AfterOpenBudgetEachConditionBringsTheMenuBackAndTheNextPrintGoesOn) {
-    const std::string table = cleanTable("20{Enter}");
-    for (const PrinterCase& condition : conditions) {
-        for (const Position position :
-             {Position::firstCharacter, Position::midLine, Position::lastCharacter}) {
-            if (condition.condition == Condition::noDevice &&
-                position != Position::firstCharacter) {
-                continue;
-            }
-            SCOPED_TRACE(std::string(condition.name) + " " + nameOf(position));
-            FaultServices services;
-            const std::size_t byte = failingByte(position, table);
-            injectFault(services, condition, byte);
-            // OPEN BUDGET, a PRINT BUDGET that fails, one that works once the printer is seen to.
-            const SessionResult result = services.run("20{Enter}4{snap}4{snap}0");
-            expectSilentMenu(result);
-            EXPECT_TRUE(testing::showsMenu(result.screens[1]));
-            EXPECT_EQ(result.status, 0);
-            EXPECT_EQ(services.printer.state.bytes, afterTwoRuns(table, byte));
-            EXPECT_EQ(services.printer.state.opens, 1);
-            EXPECT_EQ(services.printer.state.closes, 1);
-        }
+    const std::string table = FaultServices().cleanTable("20{Enter}");
+    for (const PrinterFault& fault : printerFaults()) {
+        SCOPED_TRACE(describe(fault));
+        FaultServices services;
+        const std::size_t byte = failingByte(fault.position, table);
+        injectFault(services, fault.condition, byte);
+        // OPEN BUDGET, a PRINT BUDGET that fails, one that works once the printer is seen to.
+        const SessionResult result = services.run("20{Enter}4{snap}4{snap}0");
+        expectSilentMenu(result);
+        EXPECT_TRUE(testing::showsMenu(result.screens[1]));
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(services.printer.state.bytes, afterTwoRuns(table, byte));
+        EXPECT_EQ(services.printer.state.opens, 1);
+        EXPECT_EQ(services.printer.state.closes, 1);
     }
 }
 

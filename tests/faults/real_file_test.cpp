@@ -19,6 +19,7 @@ namespace quillfern {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::describe;
 using testing::expectFatalReport;
 using testing::expectSilentMenu;
 using testing::previousBudget;
@@ -85,8 +86,7 @@ TEST_F(RealFiles, ASaveTheSystemRefusesWritesNothing) {
         {Standing::linkThroughAPlainFile, TrapState::armed, pathNotFound},
     };
     for (const RefusedSaveCase& testCase : cases) {
-        SCOPED_TRACE(std::string(nameOf(testCase.standing)) +
-                     (testCase.trap == TrapState::armed ? ", armed" : ", disarmed"));
+        SCOPED_TRACE(nameOf(testCase.standing) + describe(testCase.trap));
         fs::remove_all(directory_);
         fs::create_directory(directory_);
         const fs::path budget = directory_ / budgetFileName;
