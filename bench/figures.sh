@@ -23,10 +23,13 @@ rm -f "$log"
 build=$(cd "$build" && pwd)
 
 exec python3 - "$build" "$source_directory" <<'PY'
-import json, os, pty, re, select, shutil, signal, statistics, struct, subprocess, sys, tempfile
-import time, fcntl, termios
+import json, os, re, shutil, statistics, subprocess, sys, tempfile, time
 
 build, source_directory = sys.argv[1], sys.argv[2]
+sys.path.insert(0, f"{source_directory}/bench")
+sys.dont_write_bytecode = True  # the source tree stays as it was
+from pseudo_terminal import finish, launch_to_marker, read_to_end, read_until, settle, spawn
+
 program = f"{build}/quillfern"
 bench = f"{build}/bench"
 RUNS = 10           # start-up runs of each program, of which the median counts
@@ -93,80 +96,8 @@ def wait_for(check, seconds=10):
         time.sleep(0.02)
     return False
 
-# ---- pseudo-terminal helpers: an 80 x 30 terminal whose every output byte is seen
-def spawn(argv, environment=None):
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.execve(argv[0], argv, environment or base_environment)
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 80, 0, 0))
-    return pid, fd
-
-def read_for(fd, seconds):
-    data, end = b"", time.monotonic() + seconds
-    while True:
-        left = end - time.monotonic()
-        if left <= 0 or not select.select([fd], [], [], left)[0]:
-            return data
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            return data
-        if not chunk:
-            return data
-        data += chunk
-
-def read_until(fd, marker, seconds=10):
-    data, end = b"", time.monotonic() + seconds
-    while marker not in data and time.monotonic() < end:
-        if select.select([fd], [], [], 0.01)[0]:
-            try:
-                chunk = os.read(fd, 65536)
-            except OSError:
-                break
-            if not chunk:
-                break
-            data += chunk
-    return data
-
-def settle(fd):
-    """Everything the terminal is sent until 0.2 s pass with nothing more."""
-    data = b""
-    while True:
-        chunk = read_for(fd, 0.2)
-        if not chunk:
-            return data
-        data += chunk
-
-def read_to_end(fd):
-    data = b""
-    while True:
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            return data
-        if not chunk:
-            return data
-        data += chunk
-
-def finish(pid, fd):
-    try:
-        os.kill(pid, signal.SIGTERM)
-    except ProcessLookupError:
-        pass
-    read_for(fd, 0.3)
-    os.waitpid(pid, 0)
-    os.close(fd)
-
-def launch_to_marker(argv, marker):
-    started = time.monotonic()
-    pid, fd = spawn(argv)
-    read_until(fd, marker)
-    elapsed = (time.monotonic() - started) * 1000
-    finish(pid, fd)
-    return elapsed
-
 def in_terminal_first_frame(argv):
-    pid, fd = spawn(argv)
+    pid, fd = spawn(argv, base_environment)
     output = read_to_end(fd)
     os.waitpid(pid, 0)
     os.close(fd)
@@ -259,16 +190,17 @@ def conversions():
 
 # ---- the terminal: a pseudo-terminal for the timings and bytes, tmux for the idle menu
 def terminal():
-    ours = median_of(lambda: launch_to_marker([program, "--display=terminal"], b"Press"))
+    ours = median_of(lambda: launch_to_marker([program, "--display=terminal"], b"Press",
+                                                  base_environment))
     theirs = median_of(lambda: launch_to_marker([f"{bench}/bench_backends_minimal_ncurses"],
-                                                b"ABCDEFG"))
+                                                b"ABCDEFG", base_environment))
     startup_row("start-up, terminal: launch to the title shown", ours, theirs, "minimal ncurses")
     ours = median_of(lambda: in_terminal_first_frame([f"{bench}/bench_backends_startup",
                                                       "terminal", "exit"]))
     theirs = median_of(lambda: in_terminal_first_frame([f"{bench}/bench_backends_minimal_ncurses"]))
     startup_row("start-up, terminal: main to the first frame", ours, theirs, "minimal ncurses")
 
-    pid, fd = spawn([program, "--display=terminal"])
+    pid, fd = spawn([program, "--display=terminal"], base_environment)
     read_until(fd, b"Press")
     settle(fd)
     os.write(fd, b"x")
@@ -286,7 +218,7 @@ def terminal():
 
     usage = os.path.join(scratch, "usage.txt")
     pid, fd = spawn(["/usr/bin/time", "-f", "%M", "-o", usage,
-                     f"{bench}/bench_backends_minimal_ncurses"])
+                     f"{bench}/bench_backends_minimal_ncurses"], base_environment)
     read_to_end(fd)
     os.waitpid(pid, 0)
     os.close(fd)
