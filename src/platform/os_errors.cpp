@@ -30,10 +30,11 @@ int fileErrorFor(int errnoValue, FileOperation operation) {
             // A write-protected disk, and a file another program holds locked or busy.
             return permissionDenied;
         case ENOSPC:
-            // No room for a new name when the file is created is a full directory; once it
-            // exists, no room for its bytes is a full disk.
-            return operation == FileOperation::openForWriting ? tooManyFiles : diskFull;
         case EDQUOT:
+            // No room (or no quota left) for a new name when the file is created means it cannot
+            // be created, as in a full directory; once it exists, no room for its bytes is a
+            // full disk.
+            return operation == FileOperation::openForWriting ? tooManyFiles : diskFull;
         case EFBIG:
             return diskFull;
         case EMFILE:

@@ -41,6 +41,9 @@ TEST(OsErrors, EachRefusalBecomesItsNumberedError) {
         {ENFILE, FileOperation::openForReading, fileNotFound},
         {EMFILE, FileOperation::openForReading, fileNotFound},
         {ENOSPC, FileOperation::openForWriting, tooManyFiles},
+        // A quota that allows no new file refuses the creation itself: nothing was written, so
+        // it is not a full disk.
+        {EDQUOT, FileOperation::openForWriting, tooManyFiles},
         {ENOMEM, FileOperation::openForReading, outOfMemory},
         {EIO, FileOperation::read, deviceIoError},
         {EIO, FileOperation::close, deviceIoError},
