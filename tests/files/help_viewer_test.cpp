@@ -53,25 +53,36 @@ std::string expectedRows(int firstLine, int lastLine) {
     return rows;
 }
 
+// A whole session on fake files and the recording interpreter; the options point at both.
 struct HelpRun {
-    SessionResult result;
+    FakeFileService files;
     RecordingInterpreter interpreter;
+    SessionOptions options;
+    SessionResult result;
+
+    HelpRun() {
+        options.files = &files;
+        options.interpreter = &interpreter;
+    }
+    HelpRun(const HelpRun&) = delete;
+    HelpRun& operator=(const HelpRun&) = delete;
+
+    const SessionResult& play(const std::string& keys) {
+        options.keys = keys;
+        result = runSession(options);
+        return result;
+    }
 };
 
 // HELP from the title screen's key, `turns` page turns with a snapshot at each page wait, then
 // the end of the program.
 void runHelp(HelpRun& run, const std::string& helpFile, int turns) {
-    FakeFileService files;
-    files.files[helpFileName] = helpFile;
-    SessionOptions options;
-    options.files = &files;
-    options.interpreter = &run.interpreter;
-    options.consoleRedirected = true;
-    options.keys = "9";
-    for (int turn = 0; turn < turns; ++turn) options.keys += "{snap} ";
-    options.keys += "0";
-    run.result = runSession(options);
-    EXPECT_EQ(files.openFiles, 0);
+    run.files.files[helpFileName] = helpFile;
+    run.options.consoleRedirected = true;
+    std::string keys = "9";
+    for (int turn = 0; turn < turns; ++turn) keys += "{snap} ";
+    run.play(keys + "0");
+    EXPECT_EQ(run.files.openFiles, 0);
 }
 
 // The pages.
@@ -129,16 +140,11 @@ TEST(HelpPages, AHundredLinesMakeFivePagesAllOfFour) {
 }
 
 TEST(HelpPages, AKeyThatTurnsAPageStaysQueuedForTheMenu) {
-    FakeFileService files;
-    files.files[helpFileName] = numberedLines(25);
-    RecordingInterpreter interpreter;
-    SessionOptions options;
-    options.files = &files;
-    options.interpreter = &interpreter;
+    HelpRun run;
+    run.files.files[helpFileName] = numberedLines(25);
     // The "9" that turns the page is left for the menu, which starts HELP again at page 1.
-    options.keys = "99{snap} 0";
-    const SessionResult result = runSession(options);
-    EXPECT_EQ(interpreter.commands.size(), 2u);
+    const SessionResult& result = run.play("99{snap} 0");
+    EXPECT_EQ(run.interpreter.commands.size(), 2u);
     EXPECT_EQ(rowsOf(result.screens[0], 1, 1), "LINE 1\n");
     EXPECT_EQ(rowsOf(result.screens[0], 21, 21), "Page 1 of 4\n");
 }
@@ -215,81 +221,70 @@ TEST(ShippedHelp, FillsFourPagesWithRowsThatFitTheScreen) {
 }
 
 TEST(ShippedHelp, EndsWithTheFooterOfPageFour) {
-    FakeFileService files;
-    files.files[helpFileName] =
+    HelpRun run;
+    run.files.files[helpFileName] =
         testing::readFile(std::string(QUILLFERN_SOURCE_DIR) + "/READAT.TXT");
-    RecordingInterpreter interpreter;
-    SessionOptions options;
-    options.files = &files;
-    options.interpreter = &interpreter;
-    options.keys = "9{snap} {snap} {snap} 0";
-    const SessionResult result = runSession(options);
+    const SessionResult& result = run.play("9{snap} {snap} {snap} 0");
     EXPECT_EQ(rowsOf(result.screens[0], 1, 1), "QUILLFERN PERSONAL FINANCE - HELP\n");
-    EXPECT_NE(interpreter.screenAtRun.find("\n\nPage 4 of 4\n"), std::string::npos);
+    EXPECT_NE(run.interpreter.screenAtRun.find("\n\nPage 4 of 4\n"), std::string::npos);
 }
 
 // Failures.
 
 TEST(HelpFailures, AMissingFileIsFatalBeforeAnyOpen) {
-    FakeFileService files;
-    RecordingInterpreter interpreter;
-    SessionOptions options;
-    options.files = &files;
-    options.interpreter = &interpreter;
-    options.consoleRedirected = true;
-    options.keys = "9";
-    const SessionResult result = runSession(options);
+    HelpRun run;
+    run.options.consoleRedirected = true;
+    const SessionResult& result = run.play("9");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.consoleOutput.substr(0, 70),
               "\r\nFile not found in line No line number in module BUDGET3  at address ");
-    EXPECT_TRUE(interpreter.commands.empty());
+    EXPECT_TRUE(run.interpreter.commands.empty());
 }
 
 TEST(HelpFailures, AMissingFileAfterAnOpenReturnsToTheMenuEveryTime) {
-    FakeFileService files;
-    RecordingInterpreter interpreter;
-    SessionOptions options;
-    options.files = &files;
-    options.interpreter = &interpreter;
-    options.consoleRedirected = true;
+    HelpRun run;
+    run.options.consoleRedirected = true;
     // OPEN with no BUDGET.DAT arms the trap; both HELPs then come straight back.
-    options.keys = "29{snap}9{snap}0";
-    const SessionResult result = runSession(options);
+    const SessionResult& result = run.play("29{snap}9{snap}0");
     EXPECT_EQ(result.consoleOutput, "");
     EXPECT_NE(result.screens[0].find("ENTER CHOICE"), std::string::npos);
     EXPECT_NE(result.screens[1].find("ENTER CHOICE"), std::string::npos);
 }
 
-TEST(HelpFailures, AnInterpreterThatCannotStartFailsWithTheFileStillOpen) {
+// HELP called directly on a channel over a one-line help file, with an interpreter that notes
+// whether the channel is still open when it runs.
+struct HelpOnAChannel {
     FakeFileService files;
-    files.files[helpFileName] = "ONE\r\n";
     testing::TestConsole test;
-    FileChannel channel(files);
+    FileChannel channel{files};
     RecordingInterpreter interpreter;
-    interpreter.channel = &channel;
-    interpreter.failure = illegalFunctionCall;
+
+    HelpOnAChannel() {
+        files.files[helpFileName] = "ONE\r\n";
+        interpreter.channel = &channel;
+    }
+};
+
+TEST(HelpFailures, AnInterpreterThatCannotStartFailsWithTheFileStillOpen) {
+    HelpOnAChannel help;
+    help.interpreter.failure = illegalFunctionCall;
     int code = 0;
     try {
-        showHelp(test.console, channel, interpreter);
+        showHelp(help.test.console, help.channel, help.interpreter);
     } catch (const RunTimeError& error) {
         code = error.code();
     }
     EXPECT_EQ(code, illegalFunctionCall);
-    EXPECT_TRUE(interpreter.channelOpenAtRun);
+    EXPECT_TRUE(help.interpreter.channelOpenAtRun);
     // Closing belongs to the trap or the end of the program.
-    EXPECT_TRUE(channel.isOpen());
+    EXPECT_TRUE(help.channel.isOpen());
 }
 
 TEST(HelpFailures, TheFileIsClosedAfterTheInterpreterHasEnded) {
-    FakeFileService files;
-    files.files[helpFileName] = "ONE\r\n";
-    testing::TestConsole test;
-    FileChannel channel(files);
-    RecordingInterpreter interpreter;
-    interpreter.channel = &channel;
-    showHelp(test.console, channel, interpreter);
-    EXPECT_TRUE(interpreter.channelOpenAtRun);
-    EXPECT_FALSE(channel.isOpen());
+    HelpOnAChannel help;
+    showHelp(help.test.console, help.channel, help.interpreter);
+    EXPECT_TRUE(help.interpreter.channelOpenAtRun);
+    EXPECT_FALSE(help.channel.isOpen());
 }
 
 }  // namespace
