@@ -24,6 +24,9 @@ constexpr unsigned char endOfFileMark = 0x1A;
 TextString recordText(const TextString& text) {
     TextString quoted(1, static_cast<char>(doubleQuote));
     for (const char character : text) {
+        // A 1Ah (Ctrl+Z can be typed into a description) would end the file on reading, and
+        // every row after it and the salary would be lost with it: it is left out.
+        if (static_cast<unsigned char>(character) == endOfFileMark) continue;
         quoted += character == doubleQuote ? singleQuote : character;
     }
     quoted += static_cast<char>(doubleQuote);

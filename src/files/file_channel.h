@@ -39,7 +39,8 @@ class FileChannel : public OpenResource {
 
     // One line: the items joined by commas, texts between double quotes, numbers in the file
     // form, then CR LF. A double quote inside a text is written as a single quote, since the
-    // record form has no way to carry one and it would end the item on reading.
+    // record form has no way to carry one and it would end the item on reading; a 1Ah inside a
+    // text is left out, since it would end the file on reading.
     void writeRecord(const std::vector<RecordItem>& items, CallSite site = CallSite::current());
 
     // Writes out and closes the file; nothing when no file is open. However it ends, the channel

@@ -138,6 +138,23 @@ TEST(SaveAndOpen, ADoubleQuoteTypedIntoADescriptionKeepsTheRowsInPlace) {
               " 2. TAPE           $    0.00      $    2.00      $    0.00      $    0.00\n");
 }
 
+TEST(SaveAndOpen, ACtrlZTypedIntoADescriptionDoesNotCutTheSavedFileShort) {
+    SessionDirectory directory;
+    runIn(directory.path,
+          "1"
+          "100{Enter}"
+          "A{Ctrl+Z}B{Enter}1{Enter}5{Enter}0{Enter}"
+          "C{Enter}1{Enter}7{Enter}0{Enter}"
+          "{Enter}0{Enter}"
+          "30");
+    const SessionResult result = runIn(directory.path, "2{snap}0{Enter}0");
+    EXPECT_EQ(rowsOf(result.screens[0], 3, 6),
+              "INCOME             $  100.00      $  100.00      $  100.00      $  100.00\n"
+              "\n"
+              " 1. AB             $    5.00      $    0.00      $    0.00      $    0.00\n"
+              " 2. C              $    7.00      $    0.00      $    0.00      $    0.00\n");
+}
+
 TEST(SaveAndOpen, AnEmptySheetSavesFifteenEmptyRecordsAndASalaryOfZero) {
     SessionDirectory directory;
     writeFile(directory.path / "BUDGET.DAT", std::string(5000, 'X'));

@@ -217,6 +217,15 @@ TEST(Records, ADoubleQuoteIsWrittenAsASingleQuote) {
     EXPECT_EQ(writtenFile({{TextString("12\" PIPE"), Single(3)}}), "\"12' PIPE\",3\r\n");
 }
 
+TEST(Records, A1AhIsLeftOutOfTheText) {
+    // "A<1Ah>B",5 would end the file after A on reading, losing every item after it.
+    EXPECT_EQ(writtenFile({{TextString("A\x1A"
+                                       "B"),
+                            Single(5)},
+                           {Single(7)}}),
+              "\"AB\",5\r\n7\r\n");
+}
+
 TEST(Records, AWrittenFileReadsBackItemForItem) {
     const std::string file = writtenFile(
         {{TextString("A, B"), Single(1.5F)}, {TextString("  C"), Single(-2)}, {Single(7)}});
