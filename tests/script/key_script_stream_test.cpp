@@ -9,6 +9,7 @@
 
 #include "platform/headless_host.h"
 #include "platform/key_script.h"
+#include "script_fault.h"
 
 namespace quillfern {
 namespace {
@@ -42,15 +43,11 @@ std::string describe(const ScriptStep& step) {
     return text;
 }
 
-std::vector<std::string> readAll(KeyScriptReader& reader) {
+// Every step a reader or a source gives, described, to its end.
+template <typename Steps>
+std::vector<std::string> describeEach(Steps& steps) {
     std::vector<std::string> described;
-    while (const auto step = reader.nextStep()) described.push_back(describe(*step));
-    return described;
-}
-
-std::vector<std::string> playAll(ScriptSource& source) {
-    std::vector<std::string> described;
-    while (const auto step = source.nextStep()) described.push_back(describe(*step));
+    while (const auto step = steps.nextStep()) described.push_back(describe(*step));
     return described;
 }
 
@@ -86,20 +83,16 @@ TEST(KeyScriptStream, StepsDoNotDependOnWhereTheBufferEnds) {
         for (const std::size_t size : bufferSizes) {
             std::istringstream input(streamed.script);
             KeyScriptReader reader(input, size);
-            EXPECT_EQ(readAll(reader), streamed.expected) << streamed.script << " by " << size;
+            EXPECT_EQ(describeEach(reader), streamed.expected) << streamed.script << " by " << size;
         }
     }
 }
 
-struct FaultyScript {
-    std::string script;
-    int line;
-    int column;
-    std::string problem;
-};
+using testing::expectScriptFault;
+using testing::ScriptFault;
 
 TEST(KeyScriptStream, CheckFindsTheFaultWithItsPlace) {
-    const FaultyScript cases[] = {
+    const ScriptFault cases[] = {
         {"abc\n\n  {Nope}", 3, 3, "unknown key {Nope}"},
         {"x\n  {Enter", 2, 3, "\"{\" is not closed by \"}\""},
         {"12{together}3", 1, 3, "{together} is not closed by {/together}"},
@@ -116,17 +109,11 @@ TEST(KeyScriptStream, CheckFindsTheFaultWithItsPlace) {
         {"{Foo}\n12\x80", 2, 3, "the script is not valid UTF-8"},
         {"{Foo}\n12\xC3\xA9", 1, 1, "unknown key {Foo}"},
     };
-    for (const FaultyScript& faulty : cases) {
+    for (const ScriptFault& faulty : cases) {
         for (const std::size_t size : bufferSizes) {
             std::istringstream input(faulty.script);
-            try {
-                checkKeyScript(input, size);
-                ADD_FAILURE() << "checked: " << faulty.script;
-            } catch (const KeyScriptError& error) {
-                EXPECT_EQ(error.line(), faulty.line) << faulty.script << " by " << size;
-                EXPECT_EQ(error.column(), faulty.column) << faulty.script << " by " << size;
-                EXPECT_EQ(error.problem(), faulty.problem) << faulty.script << " by " << size;
-            }
+            expectScriptFault(faulty, faulty.script + " by " + std::to_string(size),
+                              [&] { checkKeyScript(input, size); });
         }
     }
 }
@@ -137,13 +124,13 @@ TEST(KeyScriptStream, ListAndStreamGiveTheSameSteps) {
     for (const ScriptStep& step : parseKeyScript(script)) listed.push_back(describe(step));
     std::istringstream input(script);
     KeyScriptReader reader(input);
-    EXPECT_EQ(readAll(reader), listed);
+    EXPECT_EQ(describeEach(reader), listed);
 }
 
 TEST(OpenKeyScript, RewindsAStreamThatCanBeRewound) {
     std::istringstream input("ab{Enter}");
     const auto source = openKeyScript(input, 2);
-    EXPECT_EQ(playAll(*source), (std::vector<std::string>{"61", "62", "0D"}));
+    EXPECT_EQ(describeEach(*source), (std::vector<std::string>{"61", "62", "0D"}));
 }
 
 TEST(OpenKeyScript, RewindsToWhereTheStreamStood) {
@@ -151,7 +138,7 @@ TEST(OpenKeyScript, RewindsToWhereTheStreamStood) {
     std::string skipped;
     std::getline(input, skipped);
     const auto source = openKeyScript(input);
-    EXPECT_EQ(playAll(*source), (std::vector<std::string>{"61", "62"}));
+    EXPECT_EQ(describeEach(*source), (std::vector<std::string>{"61", "62"}));
 }
 
 TEST(OpenKeyScript, PlaysAStreamThatCannotBeRewoundFromItsCopy) {
@@ -166,7 +153,7 @@ TEST(OpenKeyScript, PlaysAStreamThatCannotBeRewoundFromItsCopy) {
     std::istream input(&buffer);
     ASSERT_EQ(input.tellg(), std::istream::pos_type(-1));
     const auto source = openKeyScript(input, 7);
-    EXPECT_EQ(playAll(*source), expected);
+    EXPECT_EQ(describeEach(*source), expected);
 }
 
 TEST(OpenKeyScript, RefusesAFaultyScriptBeforeGivingAnyStep) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "script_fault.h"
 
 namespace quillfern {
 namespace {
@@ -98,15 +99,11 @@ TEST(KeyScript, ParsesGoodScripts) {
     }
 }
 
-struct BadScript {
-    const char* script;
-    int line;
-    int column;
-    const char* problem;
-};
+using testing::expectScriptFault;
+using testing::ScriptFault;
 
 TEST(KeyScript, RejectsBadScriptsWithThePlace) {
-    const BadScript cases[] = {
+    const ScriptFault cases[] = {
         {"ab{Foo}", 1, 3, "unknown key {Foo}"},
         {"{enter}", 1, 1, "unknown key {enter}"},
         {"{}", 1, 1, "unknown key {}"},
@@ -137,15 +134,8 @@ TEST(KeyScript, RejectsBadScriptsWithThePlace) {
         {"\xE2\x96", 1, 1, "the script is not valid UTF-8"},
         {"\xC0\xAF", 1, 1, "the script is not valid UTF-8"},
     };
-    for (const BadScript& bad : cases) {
-        try {
-            parseKeyScript(bad.script);
-            ADD_FAILURE() << "parsed: " << bad.script;
-        } catch (const KeyScriptError& error) {
-            EXPECT_EQ(error.line(), bad.line) << bad.script;
-            EXPECT_EQ(error.column(), bad.column) << bad.script;
-            EXPECT_EQ(error.problem(), bad.problem) << bad.script;
-        }
+    for (const ScriptFault& bad : cases) {
+        expectScriptFault(bad, bad.script, [&] { parseKeyScript(bad.script); });
     }
 }
 
