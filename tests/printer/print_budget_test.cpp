@@ -9,12 +9,14 @@
 #include "console/number_forms.h"
 #include "files/printer.h"
 #include "printer/fake_printer.h"
+#include "printer/raised_error.h"
 #include "support/session.h"
 #include "support/test_console.h"
 
 namespace quillfern {
 namespace {
 
+using testing::errorRaisedBy;
 using testing::FakePrinterPort;
 using testing::TestConsole;
 
@@ -201,12 +203,9 @@ TEST(PrintBudget, AnErrorMidLineCarriesTheColumnIntoTheNextRun) {
     port.state.sendFailure = deviceTimeout;
     port.state.failFromByte = 20;  // 14 blanks, "WEEK1" and one blank get out
     Printer printer(port);
-    try {
-        printBudget(terminal.console, sheet, printer);
-        FAIL() << "no error";
-    } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.code(), deviceTimeout);
-    }
+    const auto error = errorRaisedBy([&] { printBudget(terminal.console, sheet, printer); });
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_EQ(error->code(), deviceTimeout);
     EXPECT_EQ(printer.column(), 20);
     EXPECT_EQ(port.state.jobs, 0);
 
@@ -228,12 +227,9 @@ TEST(PrintBudget, OverflowingRemainderStopsAtTheTotalLine) {
     sheet.weekTotal[1] = -3e38f;  // 3e38 - (-3e38) is beyond the Single range
     FakePrinterPort port;
     Printer printer(port);
-    try {
-        printBudget(terminal.console, sheet, printer);
-        FAIL() << "no error";
-    } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.code(), overflow);
-    }
+    const auto error = errorRaisedBy([&] { printBudget(terminal.console, sheet, printer); });
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_EQ(error->code(), overflow);
     const std::string& bytes = port.state.bytes;
     EXPECT_EQ(bytes.substr(bytes.size() - 16), "\r\nTOTAL" + blanks(9));
     EXPECT_EQ(printer.column(), 14);

@@ -20,12 +20,14 @@
 #include <string>
 
 #include "platform/printer_conditions.h"
+#include "printer/raised_error.h"
 #include "support/session.h"
 
 namespace quillfern {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::errorOf;
 using testing::readFile;
 using testing::writeFile;
 
@@ -41,17 +43,6 @@ class PrinterPortTest : public ::testing::Test {
 
     fs::path directory_;
 };
-
-// The error `print` raises, or nothing.
-template <typename Print>
-std::optional<int> errorOf(Print print) {
-    try {
-        print();
-    } catch (const RunTimeError& error) {
-        return error.code();
-    }
-    return std::nullopt;
-}
 
 // A process that dies of SIGPIPE fails the whole test program, so the default is put back for
 // the tests that break pipes.

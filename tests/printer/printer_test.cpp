@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "printer/fake_printer.h"
+#include "printer/raised_error.h"
 
 namespace quillfern {
 namespace {
 
+using testing::errorRaisedBy;
 using testing::FakePrinterPort;
 
 std::string blanks(int count) {
@@ -204,14 +206,11 @@ TEST(PrinterDevice, RefusedOpenIsTriedAgainByTheNextCharacter) {
     port.state.openFailure = deviceUnavailable;
     Printer printer(port);
     const CallSite site = CallSite::current();
-    try {
-        printer.printerText("A", PrintEnd::stay, site);
-        FAIL() << "no error";
-    } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.code(), deviceUnavailable);
-        // The location is that of the print, not of the printer's inside.
-        EXPECT_EQ(error.site().line(), site.line());
-    }
+    const auto error = errorRaisedBy([&] { printer.printerText("A", PrintEnd::stay, site); });
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_EQ(error->code(), deviceUnavailable);
+    // The location is that of the print, not of the printer's inside.
+    EXPECT_EQ(error->site().line(), site.line());
     EXPECT_EQ(printer.column(), 0);
     EXPECT_FALSE(printer.isOpen());
 
@@ -226,12 +225,9 @@ TEST(PrinterDevice, FailedCharacterIsNotCounted) {
     port.state.sendFailure = outOfPaper;
     port.state.failFromByte = 3;
     Printer printer(port);
-    try {
-        printer.printerText("ABCDE", PrintEnd::stay);
-        FAIL() << "no error";
-    } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.code(), outOfPaper);
-    }
+    const auto error = errorRaisedBy([&] { printer.printerText("ABCDE", PrintEnd::stay); });
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_EQ(error->code(), outOfPaper);
     EXPECT_EQ(port.state.bytes, "ABC");
     EXPECT_EQ(printer.column(), 3);
 
