@@ -9,9 +9,9 @@ namespace quillfern {
 enum class FileOperation { openForReading, openForWriting, read, write, close };
 
 // The numbered error for a file operation that failed with `errnoValue`: missing file 53, access
-// refused 75, write-protected 70, disk full 61, no free handle or a full directory when creating
-// 67 (no free handle when reading: 53), missing directory 76, lack of memory 7, anything else 57
-// ("Device I/O error").
+// refused 75, write-protected 70, disk full 61, no free handle, a full directory or no quota left
+// when creating 67 (no free handle when reading: 53), missing directory 76, lack of memory 7,
+// anything else 57 ("Device I/O error").
 int fileErrorFor(int errnoValue, FileOperation operation);
 
 }  // namespace quillfern
