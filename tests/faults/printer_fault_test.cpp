@@ -85,13 +85,17 @@ std::string describe(const PrinterFault& fault) {
     return std::string(fault.condition.name) + " " + nameOf(fault.position);
 }
 
-void injectFault(FaultServices& services, const PrinterCase& condition, std::size_t byte) {
-    if (condition.condition == Condition::noDevice) {
-        services.printer.state.openFailure = condition.expected;
-        return;
+// Sets the printer to fail as `fault` says on `table`; returns the index of the byte that fails.
+std::size_t injectFault(FaultServices& services, const PrinterFault& fault,
+                        const std::string& table) {
+    const std::size_t byte = failingByte(fault.position, table);
+    if (fault.condition.condition == Condition::noDevice) {
+        services.printer.state.openFailure = fault.condition.expected;
+        return byte;
     }
-    services.printer.state.sendFailure = condition.expected;
+    services.printer.state.sendFailure = fault.condition.expected;
     services.printer.state.failAtByte = byte;
+    return byte;
 }
 
 // What the device holds after a first PRINT BUDGET failed at `byte` and a second one ran.
@@ -114,8 +118,7 @@ TEST(PrinterFaults, BeforeAnyOpenBudgetEachConditionEndsTheProgramWithItsReport)
     for (const PrinterFault& fault : printerFaults()) {
         SCOPED_TRACE(describe(fault));
         FaultServices services;
-        const std::size_t byte = failingByte(fault.position, table);
-        injectFault(services, fault.condition, byte);
+        const std::size_t byte = injectFault(services, fault, table);
         const SessionResult result = services.run("4x");
         expectFatalReport(result, fault.condition.expected);
         EXPECT_EQ(services.printer.state.bytes, table.substr(0, byte));
@@ -131,8 +134,7 @@ TEST(PrinterFaults, AfterOpenBudgetEachConditionBringsTheMenuBackAndTheNextPrint
     for (const PrinterFault& fault : printerFaults()) {
         SCOPED_TRACE(describe(fault));
         FaultServices services;
-        const std::size_t byte = failingByte(fault.position, table);
-        injectFault(services, fault.condition, byte);
+        const std::size_t byte = injectFault(services, fault, table);
         // OPEN BUDGET, a PRINT BUDGET that fails, one that works once the printer is seen to.
         const SessionResult result = services.run("20{Enter}4{snap}4{snap}0");
         expectSilentMenu(result);
