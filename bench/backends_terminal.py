@@ -6,7 +6,8 @@ import os, pty, re, statistics, sys, time
 
 # The shared module is imported from the source tree, which is to stay as it was.
 sys.dont_write_bytecode = True
-from pseudo_terminal import finish, launch_to_marker, read_to_end, read_until, settle, spawn
+from pseudo_terminal import (bytes_per_typed_character, finish, launch_to_marker,
+                             pass_the_title_screen, read_to_end, spawn)
 
 environment = dict(os.environ, TERM="tmux-256color", LANG="C.UTF-8")
 environment.pop("DISPLAY", None)
@@ -26,20 +27,12 @@ if mode == "startup":
 elif mode == "session":
     program = sys.argv[3]
     pid, fd = spawn([program, "--display=terminal"], environment)
-    read_until(fd, b"Press")
-    settle(fd)
-    os.write(fd, b"x")
-    settle(fd)
+    pass_the_title_screen(fd)
     before = cpu_seconds(pid); idle_seconds = 10
     time.sleep(idle_seconds)
     used = cpu_seconds(pid) - before
     print(f"terminal idle main menu: {100 * used / idle_seconds:.2f} % of a core over {idle_seconds} s")
-    os.write(fd, b"1")
-    settle(fd)
-    counts = []
-    for character in b"1234567890":
-        os.write(fd, bytes([character]))
-        counts.append(len(settle(fd)))
+    counts = bytes_per_typed_character(fd)
     print(f"terminal bytes per typed character in a prompt: mean {statistics.mean(counts):.1f}, "
           f"max {max(counts)} (each: {counts})")
     finish(pid, fd)

@@ -28,7 +28,8 @@ import json, os, re, shutil, statistics, subprocess, sys, tempfile, time
 build, source_directory = sys.argv[1], sys.argv[2]
 sys.path.insert(0, f"{source_directory}/bench")
 sys.dont_write_bytecode = True  # the source tree stays as it was
-from pseudo_terminal import finish, launch_to_marker, read_to_end, read_until, settle, spawn
+from pseudo_terminal import (bytes_per_typed_character, finish, launch_to_marker,
+                             pass_the_title_screen, read_to_end, spawn)
 
 program = f"{build}/quillfern"
 bench = f"{build}/bench"
@@ -201,16 +202,8 @@ def terminal():
     startup_row("start-up, terminal: main to the first frame", ours, theirs, "minimal ncurses")
 
     pid, fd = spawn([program, "--display=terminal"], base_environment)
-    read_until(fd, b"Press")
-    settle(fd)
-    os.write(fd, b"x")
-    settle(fd)
-    os.write(fd, b"1")
-    settle(fd)
-    counts = []
-    for character in b"1234567890":
-        os.write(fd, bytes([character]))
-        counts.append(len(settle(fd)))
+    pass_the_title_screen(fd)
+    counts = bytes_per_typed_character(fd)
     finish(pid, fd)
     mean = statistics.mean(counts)
     row("bytes sent per typed character in a prompt, terminal", f"{mean:.1f} (max {max(counts)})",

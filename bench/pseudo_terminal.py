@@ -11,16 +11,23 @@ def spawn(argv, environment):
     return pid, fd
 
 
+def read_chunk(fd):
+    """The next bytes the terminal is sent; empty once the program at its other end is gone. A
+    pseudo-terminal whose last holder closed it answers a read with an error, not with an end of
+    file."""
+    try:
+        return os.read(fd, 65536)
+    except OSError:
+        return b""
+
+
 def read_for(fd, seconds):
     data, end = b"", time.monotonic() + seconds
     while True:
         left = end - time.monotonic()
         if left <= 0 or not select.select([fd], [], [], left)[0]:
             return data
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            return data
+        chunk = read_chunk(fd)
         if not chunk:
             return data
         data += chunk
@@ -30,10 +37,7 @@ def read_until(fd, marker, seconds=10):
     data, end = b"", time.monotonic() + seconds
     while marker not in data and time.monotonic() < end:
         if select.select([fd], [], [], 0.01)[0]:
-            try:
-                chunk = os.read(fd, 65536)
-            except OSError:
-                break
+            chunk = read_chunk(fd)
             if not chunk:
                 break
             data += chunk
@@ -51,17 +55,11 @@ def settle(fd):
 
 
 def read_to_end(fd):
-    """Everything the terminal is sent until the program at its other end is gone; a pseudo-
-    terminal whose last holder closed it answers a read with an error, not with an end of file."""
+    """Everything the terminal is sent until the program at its other end is gone."""
     data = b""
-    while True:
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            return data
-        if not chunk:
-            return data
+    while chunk := read_chunk(fd):
         data += chunk
+    return data
 
 
 def finish(pid, fd):
@@ -72,6 +70,26 @@ def finish(pid, fd):
     read_for(fd, 0.3)
     os.waitpid(pid, 0)
     os.close(fd)
+
+
+def pass_the_title_screen(fd):
+    """Waits for the title screen, then takes its key; returns once the menu stands still."""
+    read_until(fd, b"Press")
+    settle(fd)
+    os.write(fd, b"x")
+    settle(fd)
+
+
+def bytes_per_typed_character(fd):
+    """From the main menu, NEW BUDGET, then ten digits typed into its first prompt one at a time:
+    the bytes the terminal is sent for each."""
+    os.write(fd, b"1")
+    settle(fd)
+    counts = []
+    for character in b"1234567890":
+        os.write(fd, bytes([character]))
+        counts.append(len(settle(fd)))
+    return counts
 
 
 def launch_to_marker(argv, marker, environment):
