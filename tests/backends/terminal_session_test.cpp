@@ -363,6 +363,37 @@ TEST(TerminalFatalError, RedirectedOutputReceivesTheReport) {
     expectACleanEnd(directory);
 }
 
+// HELP hands "PAUSE" to the command interpreter with the keyboard; its prompt comes back through
+// the program and stands on the screen below the last footer while it waits for the keyboard,
+// and the menu is back once it has read its line.
+TEST(TerminalInterpreter, PromptStandsOnTheScreenWhileItWaits) {
+    if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
+    ScratchDirectory directory;
+    directory.write("READAT.TXT", "The only line of help\r\n");
+    directory.write("interpreter.sh",
+                    "#!/bin/sh\n"
+                    "echo \"interpreter $1 $2: press Enter\"\n"
+                    "read answer\n"
+                    "echo \"read [$answer]\" > answer.txt\n");
+    runCommand("chmod +x " + shellQuoted(directory.file("interpreter.sh")));
+    TmuxPane pane(
+        directory,
+        paneScript(directory, "env COMSPEC=" + shellQuoted(directory.file("interpreter.sh")) +
+                                  " TERM=tmux-256color LANG=C.UTF-8 " +
+                                  shellQuoted(QUILLFERN_BINARY) + " --display=terminal"));
+    ASSERT_NO_FATAL_FAILURE(passTheTitleScreen(pane));
+    pane.sendLiteral("9");
+    ASSERT_TRUE(pane.showsText("interpreter /C PAUSE: press Enter")) << pane.text();
+    EXPECT_NE(pane.text().find("Page 1 of 4"), std::string::npos) << pane.text();
+    pane.sendLiteral("typed");
+    pane.sendKey("Enter");
+    ASSERT_TRUE(pane.showsText("ENTER CHOICE")) << pane.text();
+    EXPECT_EQ(directory.read("answer.txt"), "read [typed]\n");
+    pane.sendLiteral("0");
+    ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
+    expectACleanEnd(directory);
+}
+
 // A pane smaller than the grid asks to be made larger; made large enough, the screen is back.
 TEST(TerminalSize, TooSmallAsksForMoreAndRedrawsWhenLargeEnough) {
     if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;

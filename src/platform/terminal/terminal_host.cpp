@@ -86,6 +86,7 @@ class TerminalHost : public InputHost {
     bool enterGraphicsMode() override {
         if (active_) return true;
         useUtf8Characters();
+        tcgetattr(terminal_, &ownKeyboard_);
         screen_ = newterm(nullptr, output_, input_);
         if (screen_ == nullptr) return false;
         set_term(screen_);
@@ -111,17 +112,25 @@ class TerminalHost : public InputHost {
 
     bool consoleRedirected() const override { return redirected_; }
 
+    // The command interpreter reads the keyboard as the terminal's own settings have it, but what
+    // it writes comes back through the program: the screen stays as it is and goes on being
+    // drawn, so its prompt stands there while it waits. Only the keyboard is handed over.
     void releaseConsole() override {
         if (!active_) return;
-        def_prog_mode();
-        endwin();
+        if (tcgetattr(terminal_, &programKeyboard_) != 0) return;
+        termios handedOver = programKeyboard_;
+        handedOver.c_iflag = ownKeyboard_.c_iflag;
+        handedOver.c_lflag = ownKeyboard_.c_lflag;
+        std::copy(std::begin(ownKeyboard_.c_cc), std::end(ownKeyboard_.c_cc), handedOver.c_cc);
+        tcsetattr(terminal_, TCSANOW, &handedOver);
         released_ = true;
     }
 
     void reclaimConsole() override {
         if (!released_) return;
         released_ = false;
-        reset_prog_mode();
+        tcsetattr(terminal_, TCSANOW, &programKeyboard_);
+        // What the interpreter echoed stands on the terminal, not in the frame: draw it all.
         clearok(curscr, TRUE);
         shown_.reset();
         draw();
@@ -141,7 +150,8 @@ class TerminalHost : public InputHost {
 
     void leaveScreen() {
         if (screen_ == nullptr) return;
-        if (!released_) endwin();
+        if (released_) tcsetattr(terminal_, TCSANOW, &programKeyboard_);
+        endwin();
         delscreen(screen_);
         screen_ = nullptr;
         active_ = false;
@@ -192,7 +202,7 @@ class TerminalHost : public InputHost {
     bool gridFits() const { return LINES >= Console::rows && COLS >= Console::columns; }
 
     void draw() {
-        if (!active_ || released_) return;
+        if (!active_) return;
         if (!gridFits()) {
             drawTooSmallMessage();
             return;
@@ -310,6 +320,8 @@ class TerminalHost : public InputHost {
     SCREEN* screen_ = nullptr;
     bool active_ = false;
     bool released_ = false;
+    termios ownKeyboard_{};      // the terminal's keyboard settings as the program found them
+    termios programKeyboard_{};  // the program's, while the keyboard is handed over
     CursorState cursor_ = CursorState::shown;
     ColourMode colourMode_ = ColourMode::monochrome;
     short exactBase_ = 0;
