@@ -13,7 +13,6 @@ namespace {
 constexpr std::size_t blockSize = 16 * 1024;
 
 constexpr int blank = ' ';
-constexpr int tab = '\t';
 constexpr int carriageReturn = '\r';
 constexpr int lineFeed = '\n';
 constexpr int comma = ',';
