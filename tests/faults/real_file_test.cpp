@@ -148,7 +148,15 @@ TEST_F(RealFiles, ASymbolicLinkIsSavedThroughToItsTarget) {
 
 // The sanitizers' run-time checks open files of their own (the process's memory map) and report
 // false faults where the process may open none, so the tests without handles run only without them.
+// GCC names an AddressSanitizer build by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define QUILLFERN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLFERN_SANITIZED 1
+#endif
+#endif
+#if defined(QUILLFERN_SANITIZED)
 constexpr bool sanitized = true;
 #else
 constexpr bool sanitized = false;
