@@ -78,6 +78,13 @@ def peak_kib(pid):
             return int(line.split()[1])
     return 0
 
+def has_ended(pid):
+    """Whether a process has ended: gone, or a zombie that its parent (tmux) has yet to reap."""
+    try:
+        return open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
 def time_peak_kib(argv, **options):
     """Max RSS in KiB of a program run to its end under /usr/bin/time."""
     usage = os.path.join(scratch, "usage.txt")
@@ -269,7 +276,7 @@ def terminal():
         ours = peak_kib(ours_pid)
         run_tmux("send-keys", "-t", "figures:0", "0")
         # Only a session that took every key, and so ended at the menu's 0, counts.
-        if wait_for(lambda: not os.path.exists(f"/proc/{ours_pid}")):
+        if wait_for(lambda: has_ended(ours_pid)):
             row("peak memory, terminal session under tmux", f"{ours / 1024:.1f} MiB",
                 f"{minimal_peak / 1024:.1f} MiB (minimal ncurses)",
                 f"{ratio(ours, minimal_peak)}; goal < 16 MiB", ours < 16 * 1024)
