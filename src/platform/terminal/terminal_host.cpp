@@ -103,8 +103,9 @@ class TerminalHost : public InputHost {
         curs_set(0);
         cursor_ = CursorState::hidden;
         active_ = true;
+        // Nothing is drawn yet: the console clears its model with the switch, and its first
+        // frame paints the whole screen.
         shown_.reset();
-        draw();
         return true;
     }
 
