@@ -119,10 +119,10 @@ def startup_row(what, ours, theirs, yardstick_name):
     if ours is None or theirs is None:
         skip(what, "no first frame was reported")
         return
-    # Start-up is judged against a screen shown in well under a human's notice, 100 ms, and
-    # set beside the least program showing the same kind of screen.
+    # A back end's start-up is judged against the least program showing the same kind of
+    # screen, measured in the same run: at most twice its time.
     row(what, f"{ours:.1f} ms", f"{theirs:.1f} ms ({yardstick_name})",
-        f"{ratio(ours, theirs)}; goal < 100 ms", ours < 100)
+        f"{ratio(ours, theirs)}; goal ≤ 2 x", ours <= 2 * theirs)
 
 # ---- headless, in-process and whole runs
 def headless():
