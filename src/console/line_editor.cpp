@@ -244,26 +244,23 @@ void LineEditor::moveToEnd() {
     redisplayFrom(from, line_.size());
 }
 
-bool LineEditor::writeCharacter(unsigned char code) {
+void LineEditor::writeCharacter(unsigned char code) {
     const std::size_t previousLength = line_.size();
     if (mode_ == EditMode::overwrite && cursor_ < line_.size()) {
         line_[cursor_] = static_cast<char>(code);
     } else if (line_.size() >= maximumLineLength) {
         console_.bell();
-        return false;
+        return;
     } else {
         line_.insert(line_.begin() + static_cast<std::ptrdiff_t>(cursor_), static_cast<char>(code));
     }
     ++cursor_;
     redisplayFrom(cursor_ - 1, previousLength);
-    return true;
 }
 
 void LineEditor::writeSpaces(std::size_t count) {
-    // Once the full line refuses a space it refuses the rest too; one bell says so.
-    for (std::size_t written = 0; written < count; ++written) {
-        if (!writeCharacter(' ')) return;
-    }
+    // Each space is typed as a character is: on a full line each one is refused with its bell.
+    for (std::size_t written = 0; written < count; ++written) writeCharacter(' ');
 }
 
 void LineEditor::deleteAt(std::size_t index) {

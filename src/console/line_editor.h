@@ -32,8 +32,8 @@ class LineEditor {
     EditMode mode() const { return mode_; }
 
   private:
-    // Writes one character by the rule for characters; false when the full line refused it.
-    bool writeCharacter(unsigned char code);
+    // Writes one character by the rule for characters: a full line refuses it with the bell.
+    void writeCharacter(unsigned char code);
     void writeSpaces(std::size_t count);
     void deleteAt(std::size_t index);
     void truncateAt(std::size_t index);

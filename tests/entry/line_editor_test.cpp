@@ -218,6 +218,8 @@ TEST(LineEditorFullLine, RefusesTheCharacterBeyond255) {
         {"overwrite inside still replaces", {full, homeKey, "x"}, "x" + full.substr(1), 0},
         {"right arrow at the end", {full, rightKey}, full, 1},
         {"Tab at the end rings once", {full, "\t"}, full, 1},
+        // At index 0 a Tab is 8 spaces, each refused as a typed character is.
+        {"Tab inside a full line rings for each space", {full, homeKey, insertKey, "\t"}, full, 8},
         // 250 characters and a Tab: 6 spaces are due (8 - 250 mod 8), only 5 fit.
         {"Tab fills up to the limit",
          {full.substr(0, 250), "\t"},
