@@ -109,7 +109,8 @@ class ReplacingOutputFile : public OutputFile {
 };
 
 // A name that is not a regular file (a device, a pipe) is written where it stands: renaming
-// over it would replace the device node instead of writing to it.
+// over it would replace the device node instead of writing to it. So is a file in a directory
+// that takes no new name beside it.
 class InPlaceOutputFile : public OutputFile {
   public:
     explicit InPlaceOutputFile(int descriptor) : descriptor_(descriptor) {}
@@ -183,6 +184,7 @@ std::unique_ptr<OutputFile> PosixFileService::openForWriting(const std::string& 
                                                              CallSite site) {
     const std::string target = resolveLinks(name);
     mode_t mode = 0666 & ~currentUmask();
+    bool fileStands = false;
     struct stat status {};
     if (::stat(target.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) raiseFileError(EISDIR, FileOperation::openForWriting, site);
@@ -201,6 +203,7 @@ std::unique_ptr<OutputFile> PosixFileService::openForWriting(const std::string& 
             raiseFileError(errno, FileOperation::openForWriting, site);
         }
         mode = status.st_mode & 07777;
+        fileStands = true;
     } else if (errno != ENOENT) {
         raiseFileError(errno, FileOperation::openForWriting, site);
     }
@@ -208,7 +211,16 @@ std::unique_ptr<OutputFile> PosixFileService::openForWriting(const std::string& 
     const std::string directory = directoryOf(target);
     std::string temporaryPath = target + ".XXXXXX";
     const int descriptor = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
-    if (descriptor < 0) raiseFileError(errno, FileOperation::openForWriting, site);
+    if (descriptor < 0) {
+        // A directory that takes no new name may still hold a file the user may write: then the
+        // save goes into that file where it stands, the one way left to make it.
+        if ((errno == EACCES || errno == EPERM) && fileStands) {
+            const int inPlace = openRetrying(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (inPlace < 0) raiseFileError(errno, FileOperation::openForWriting, site);
+            return std::make_unique<InPlaceOutputFile>(inPlace);
+        }
+        raiseFileError(errno, FileOperation::openForWriting, site);
+    }
     auto file = std::make_unique<ReplacingOutputFile>(descriptor, temporaryPath, target, directory);
     if (::fchmod(descriptor, mode) != 0) raiseFileError(errno, FileOperation::openForWriting, site);
     return file;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -20,6 +21,9 @@ namespace fs = std::filesystem;
 using testing::makeTemporaryDirectory;
 using testing::readFile;
 using testing::writeFile;
+
+// The user with no rights of its own.
+constexpr uid_t nobodyId = 65534;
 
 int errorCodeOf(const std::function<void()>& action) {
     try {
@@ -175,6 +179,46 @@ TEST_F(PosixFiles, AnAbandonedSaveLeavesNothingBehind) {
     channel.release();
     EXPECT_EQ(readFile("BUDGET.DAT"), "OLD");
     EXPECT_EQ(names(), std::vector<std::string>{"BUDGET.DAT"});
+}
+
+// A directory the user may not write, holding a BUDGET.DAT the user may: the save is made in the
+// file itself, since no new file can be put beside it; a new BUDGET.DAT there is refused. The
+// save runs in a child process as a user the directory refuses: nobody when the tests run as
+// root, who may write anywhere, else the user running them.
+int saveAsRefusedUser(PosixFileService& files, const std::string& contents) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(nobodyId) != 0 || ::setuid(nobodyId) != 0)) ::_exit(99);
+        FileChannel channel(files);
+        const int code = errorCodeOf([&] {
+            channel.openForWriting("BUDGET.DAT");
+            channel.writeRecord({TextString(contents)});
+            channel.closeChannel();
+        });
+        ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(PosixFiles, AFileInADirectoryThatTakesNoNewNameIsSavedWhereItStands) {
+    writeFile("BUDGET.DAT", "OLD BUDGET, LONGER THAN THE NEW");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown("BUDGET.DAT", nobodyId, nobodyId), 0);
+    }
+    fs::permissions(directory_, fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EQ(saveAsRefusedUser(files_, "NEW"), 0);
+    EXPECT_EQ(readFile("BUDGET.DAT"), "\"NEW\"\r\n");
+    EXPECT_EQ(names(), std::vector<std::string>{"BUDGET.DAT"});
+
+    fs::permissions(directory_, fs::perms::owner_write, fs::perm_options::add);
+    fs::remove("BUDGET.DAT");
+    fs::permissions(directory_, fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_EQ(saveAsRefusedUser(files_, "NEW"), pathFileAccessError);
+    EXPECT_TRUE(names().empty());
 }
 
 TEST_F(PosixFiles, NoWayIntoTheDirectoryIsPathNotFound) {
