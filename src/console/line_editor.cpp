@@ -320,8 +320,8 @@ void LineEditor::placeScreenCursor() {
 }
 
 // The editor waits with the cursor's cell marked. A Ctrl+Break recorded at any time is acted on
-// when the editor finds the queue empty: before it reads the keyboard again, so that a break
-// recorded earlier comes before keys pressed after it, and after a read that brought the press.
+// the next time the editor asks for a key, before it reads the keyboard, and also when the read
+// brings it: it comes before every key waiting in the queue, which the break discards.
 TextString editLine(Console& console) {
     LineEditor editor(console);
     for (;;) {
@@ -330,12 +330,11 @@ TextString editLine(Console& console) {
         TextString key;
         bool breakRecorded = false;
         for (;;) {
-            breakRecorded = !console.queueHoldsKeys() && console.takeBreakRequest();
-            if (breakRecorded) break;
-            key = console.pollKey();
-            if (!key.empty()) break;
             breakRecorded = console.takeBreakRequest();
             if (breakRecorded) break;
+            key = console.pollKey();
+            breakRecorded = console.takeBreakRequest();
+            if (breakRecorded || !key.empty()) break;
             console.waitKey();
         }
         console.removeMark();

@@ -433,5 +433,30 @@ TEST(LineEditorBreak, CtrlBreakActsWhenTheEditorWaits) {
     EXPECT_FALSE(session.console.breakRequested());
 }
 
+// Keys typed ahead of the editor, with a Ctrl+Break recorded before them or among them: the break
+// comes first and they are discarded, none of them entered into the line.
+TEST(LineEditorBreak, CtrlBreakComesBeforeKeysTypedAhead) {
+    struct TypeAheadCase {
+        const char* name;
+        std::vector<KeyPress> presses;
+    };
+    const TypeAheadCase cases[] = {
+        {"break, then keys", {KeyPress{"", true}, KeyPress{"5"}, KeyPress{"0"}}},
+        {"keys around the break", {KeyPress{"5"}, KeyPress{"", true}, KeyPress{"0"}}},
+    };
+    for (const TypeAheadCase& typeAhead : cases) {
+        SCOPED_TRACE(typeAhead.name);
+        ScriptStep together;
+        together.presses = typeAhead.presses;
+        TestConsole session({together});
+        session.console.setScreenMode(Console::graphicsMode);
+        session.console.placeCursor(5, 1);
+        EXPECT_THROW(editLine(session.console), BreakRequest);
+        EXPECT_EQ(screenRows(session.console, 5, 5), "");
+        EXPECT_EQ(session.console.cursorColumn(), 1);
+        EXPECT_FALSE(session.console.queueHoldsKeys());
+    }
+}
+
 }  // namespace
 }  // namespace quillfern::testing
