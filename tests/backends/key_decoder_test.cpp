@@ -105,6 +105,13 @@ TEST(TerminalKeyDecoder, ModifiedCursorKeys) {
         {"\x1b[1;6D", {ext(keys::ctrlLeft)}},  // Ctrl+Shift still moves by a word
         {"\x1bOd", {ext(keys::ctrlLeft)}},     // rxvt
         {"\x1bOc", {ext(keys::ctrlRight)}},
+        {"\x1b[8^", {ext(keys::ctrlEnd)}},  // rxvt's Ctrl, Shift and Ctrl+Shift forms
+        {"\x1b[7^", {ext(keys::ctrlHome)}},
+        {"\x1b[5^", {ext(keys::ctrlPageUp)}},
+        {"\x1b[6@", {ext(keys::ctrlPageDown)}},
+        {"\x1b[3$x", {ext(keys::del), "x"}},  // the "$" ends it: the next key is a key
+        {"\x1b[a", {ext(keys::up)}},
+        {"\x1b[d", {ext(keys::left)}},
         {"\x1b[1;2A", {ext(keys::up)}},  // no code of its own: the plain key
         {"\x1b[3;5~", {ext(keys::del)}},
     });

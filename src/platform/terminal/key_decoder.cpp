@@ -296,9 +296,11 @@ TerminalKeyDecoder::Completion TerminalKeyDecoder::decodeEscape(std::vector<KeyP
             pending_.erase(0, 4);
             return Completion::finished;
         }
-        // A control sequence: parameter bytes, intermediate bytes, then one final byte.
+        // A control sequence: parameter bytes, intermediate bytes, then one final byte. rxvt ends
+        // a Shift+key sequence in "$", an intermediate byte elsewhere; no key sends one otherwise.
         std::size_t end = 2;
-        while (end < pending_.size() && static_cast<unsigned char>(pending_[end]) >= 0x20 &&
+        while (end < pending_.size() && pending_[end] != '$' &&
+               static_cast<unsigned char>(pending_[end]) >= 0x20 &&
                static_cast<unsigned char>(pending_[end]) <= 0x3F) {
             ++end;
         }
@@ -306,10 +308,18 @@ TerminalKeyDecoder::Completion TerminalKeyDecoder::decodeEscape(std::vector<KeyP
         const char final = pending_[end];
         const std::vector<int> parameters =
             parametersOf(std::string_view(pending_).substr(2, end - 2));
-        const Modifiers modifiers = modifiersOf(parameters.size() > 1 ? parameters[1] : 0);
+        Modifiers modifiers = modifiersOf(parameters.size() > 1 ? parameters[1] : 0);
         NamedKey key = NamedKey::unknown;
         if (final == '~') {
             key = tildeKey(parameters[0]);
+        } else if (final == '^' || final == '$' || final == '@') {
+            // rxvt's numbered keys with Ctrl ("^"), Shift ("$") or both ("@").
+            key = tildeKey(parameters[0]);
+            modifiers.control = final != '$';
+            modifiers.shift = final != '^';
+        } else if (final >= 'a' && final <= 'd') {
+            // rxvt's Shift+arrows, "ESC [ a" to "ESC [ d".
+            key = letterKey(static_cast<char>(final - 'a' + 'A'));
         } else if (final == 'u') {
             if (parameters[0] == kittyPauseKey && modifiers.control) key = NamedKey::pause;
         } else {
