@@ -44,6 +44,15 @@ TEST(TerminalColours, ExactPaletteUsesItsOwnSlots) {
     EXPECT_FALSE(needsBold(15, ColourMode::exactPalette));
 }
 
+// A direct-colour terminal's colour numbers are the RGB values themselves.
+TEST(TerminalColours, DirectColourIsTheRgbValue) {
+    EXPECT_EQ(cursesColourOf(0, ColourMode::directColour, 0), 0x000000);
+    EXPECT_EQ(cursesColourOf(1, ColourMode::directColour, 0), 0x0000AA);
+    EXPECT_EQ(cursesColourOf(6, ColourMode::directColour, 0), 0xAA5500);  // brown
+    EXPECT_EQ(cursesColourOf(12, ColourMode::directColour, 0), 0xFF5555);
+    EXPECT_FALSE(needsBold(15, ColourMode::directColour));
+}
+
 // Terminals turn curses' 0-1000 back into 0-255 as value * 255 / 1000, truncated.
 TEST(TerminalColours, IntensitiesComeBackExactly) {
     struct {

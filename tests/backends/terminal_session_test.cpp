@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "console/palette.h"
 #include "display_session.h"
 
 namespace quillfern::testing {
@@ -65,6 +66,21 @@ PaneGrid parsePane(const std::string& captured) {
                 if (number >= 30 && number <= 37) foreground = number - 30;
                 if (number == 39) foreground = -1;
                 if (number >= 90 && number <= 97) foreground = number - 90 + 8;
+                if (number == 38 && at + 4 < numbers.size() && numbers[at + 1] == 2) {
+                    // A direct colour: the palette colour of exactly that value.
+                    const Rgb shown{static_cast<std::uint8_t>(numbers[at + 2]),
+                                    static_cast<std::uint8_t>(numbers[at + 3]),
+                                    static_cast<std::uint8_t>(numbers[at + 4])};
+                    for (int index = 0; index < 16; ++index) {
+                        const Rgb colour = paletteColour(index);
+                        if (colour.red == shown.red && colour.green == shown.green &&
+                            colour.blue == shown.blue) {
+                            foreground = exactSlot + index;
+                        }
+                    }
+                    at += 4;
+                    continue;
+                }
                 if ((number == 38 || number == 48) && at + 2 < numbers.size() &&
                     numbers[at + 1] == 5) {
                     // Slots 16-31 are where a terminal that can set its colours gets the
@@ -413,7 +429,8 @@ TEST(TerminalSize, TooSmallAsksForMoreAndRedrawsWhenLargeEnough) {
 // With 256 colours the bright half is the terminal's colours 8-15; with 8, bold; a terminal
 // that can set its colours gets the exact palette in slots 16-31.
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalSession,
-                         ::testing::Values("tmux-256color", "screen", "xterm-256color"));
+                         ::testing::Values("tmux-256color", "screen", "xterm-256color",
+                                           "xterm-direct"));
 
 }  // namespace
 }  // namespace quillfern::testing

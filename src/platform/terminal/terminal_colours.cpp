@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_colours.h"
 
+#include "console/palette.h"
+
 namespace quillfern {
 
 namespace {
@@ -9,13 +11,17 @@ constexpr short cursesOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
-short cursesColourOf(int index, ColourMode mode, short exactBase) {
+int cursesColourOf(int index, ColourMode mode, short exactBase) {
     const int colour = index & 15;
     switch (mode) {
+        case ColourMode::directColour: {
+            const Rgb rgb = paletteColour(colour);
+            return (rgb.red << 16) | (rgb.green << 8) | rgb.blue;
+        }
         case ColourMode::exactPalette:
-            return static_cast<short>(exactBase + colour);
+            return exactBase + colour;
         case ColourMode::sixteenColours:
-            return static_cast<short>((colour & 8) + cursesOfPc[colour & 7]);
+            return (colour & 8) + cursesOfPc[colour & 7];
         case ColourMode::eightColoursWithBold:
         case ColourMode::monochrome:
             return cursesOfPc[colour & 7];

@@ -167,16 +167,19 @@ class TerminalHost : public InputHost {
         // spare an attribute change after every update.
         use_default_colors();
         if (COLOR_PAIRS < 17) return;
-        if (can_change_color() && COLORS >= 16 && setExactPalette()) {
+        // A direct-colour terminal takes each colour number as its RGB value, so numbers from 8
+        // up name no standard colour there, and it has no slots to set.
+        if (tigetflag("RGB") > 0 && COLORS >= 0x1000000) {
+            colourMode_ = ColourMode::directColour;
+        } else if (can_change_color() && COLORS >= 16 && setExactPalette()) {
             colourMode_ = ColourMode::exactPalette;
         } else {
             colourMode_ =
                 COLORS >= 16 ? ColourMode::sixteenColours : ColourMode::eightColoursWithBold;
         }
-        const short black = cursesColourOf(0, colourMode_, exactBase_);
-        for (short index = 0; index < 16; ++index) {
-            init_pair(static_cast<short>(index + 1), cursesColourOf(index, colourMode_, exactBase_),
-                      black);
+        const int black = cursesColourOf(0, colourMode_, exactBase_);
+        for (int index = 0; index < 16; ++index) {
+            init_extended_pair(index + 1, cursesColourOf(index, colourMode_, exactBase_), black);
         }
     }
 
