@@ -1,6 +1,7 @@
 // The window back end driven for real under Xvfb: the window at scale 1 must show, pixel for
-// pixel, the picture the headless run of the same keys ends with; a shift key pressed alone must
-// end the title screen's wait; choice 0 and SIGTERM must both end the program with status 0.
+// pixel, the picture the headless run of the same keys ends with; a shift key pressed alone, and
+// a key that has no code (the Menu key), must end the title screen's wait; choice 0 and SIGTERM
+// must both end the program with status 0.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -105,7 +106,7 @@ TEST(WindowSession, TerminationSignalEndsLikeChoiceZero) {
 
     runUnderXvfb(directory, startProgram() +
                                 "xdotool windowfocus --sync $window\n"
-                                "xdotool key --window $window Shift_L\n" +
+                                "xdotool key --window $window Menu\n" +
                                 waitForPicture("menu", "expected-menu.png", maskClockRow) +
                                 "kill -TERM $program\n"
                                 "wait $program\n"

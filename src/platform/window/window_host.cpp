@@ -250,7 +250,9 @@ class WindowHost : public InputHost {
                 const KeyDownOutcome outcome = pressOfKeyDown(
                     event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
                 followingText_ = outcome.text;
-                if (outcome.press) ready().push_back(*outcome.press);
+                // Every key going down ends a wait, also one that queues nothing (a key with no
+                // code, or whose character comes as the text input that follows).
+                ready().push_back(outcome.press.value_or(KeyPress{}));
                 break;
             }
             case SDL_TEXTINPUT:
