@@ -31,6 +31,9 @@ std::vector<std::string> decodeAll(std::string_view bytes) {
     return codesOf(decoder.feed(bytes, at(0ms)));
 }
 
+// A key going down that puts nothing in the queue: it still ends a wait for a key.
+const std::string noCode;
+
 struct DecodeCase {
     std::string bytes;
     std::vector<std::string> expected;
@@ -50,24 +53,24 @@ TEST(TerminalKeyDecoder, CharactersAndControlCodes) {
         {"\r", {"\r"}},  // Enter
         {"\n", {"\n"}},  // Ctrl+J
         {"\t", {"\t"}},
-        {"\x7f", {"\b"}},                // the Backspace key sends DEL
-        {"\b", {"\b"}},                  // Ctrl+H
-        {"\x03", {"\x03"}},              // Ctrl+C arrives as a key in raw mode
-        {"\x15", {"\x15"}},              // Ctrl+U
-        {"\x1c\x1d", {"\x1c", "\x1d"}},  // Ctrl+\ and Ctrl+]
-        {std::string(1, '\0'), {}},      // Ctrl+Space: code 0 is not a key here
+        {"\x7f", {"\b"}},                  // the Backspace key sends DEL
+        {"\b", {"\b"}},                    // Ctrl+H
+        {"\x03", {"\x03"}},                // Ctrl+C arrives as a key in raw mode
+        {"\x15", {"\x15"}},                // Ctrl+U
+        {"\x1c\x1d", {"\x1c", "\x1d"}},    // Ctrl+\ and Ctrl+]
+        {std::string(1, '\0'), {noCode}},  // Ctrl+Space: code 0 queues nothing
     });
 }
 
 TEST(TerminalKeyDecoder, Utf8BecomesCodePage437) {
     expectDecodes({
-        {"\xc3\xa9", {"\x82"}},        // e acute is code 130
-        {"\xc2\xa3", {"\x9c"}},        // pound sign, 156
-        {"\xe2\x95\x94", {"\xc9"}},    // double corner, 201
-        {"\xe2\x82\xac", {}},          // the euro sign has no code
-        {"\xf0\x9f\x98\x80x", {"x"}},  // nor has an emoji; what follows still arrives
-        {"\x80x", {"x"}},              // a stray continuation byte is dropped
-        {"\xc3x", {"x"}},              // a broken character is dropped
+        {"\xc3\xa9", {"\x82"}},                // e acute is code 130
+        {"\xc2\xa3", {"\x9c"}},                // pound sign, 156
+        {"\xe2\x95\x94", {"\xc9"}},            // double corner, 201
+        {"\xe2\x82\xac", {noCode}},            // the euro sign has no code
+        {"\xf0\x9f\x98\x80x", {noCode, "x"}},  // nor has an emoji; what follows still arrives
+        {"\x80x", {"x"}},                      // a stray continuation byte is dropped
+        {"\xc3x", {"x"}},                      // a broken character is dropped
     });
 }
 
@@ -134,8 +137,8 @@ TEST(TerminalKeyDecoder, FunctionKeys) {
         {"\x1b[21;3~", {ext(keys::altF1 + 9)}},   // Alt+F10 is 104 + 9 = 113
         {"\x1b[24;2~", {ext(keys::shiftF12)}},
         {"\x1b[23;7~", {ext(keys::altF11)}},  // Ctrl+Alt: Alt wins
-        {"\x1b[99~", {}},                     // unknown keys are dropped whole
-        {"\x1b[99~x", {"x"}},
+        {"\x1b[99~", {noCode}},  // an unknown key is a press without a code, taken whole
+        {"\x1b[99~x", {noCode, "x"}},
     });
 }
 
@@ -161,7 +164,7 @@ TEST(TerminalKeyDecoder, AltCombinations) {
 TEST(TerminalKeyDecoder, BreakKey) {
     expectDecodes({
         {"\x1b[57362;5u", {"<break>"}},  // Ctrl+Pause in the kitty keyboard protocol
-        {"\x1b[57362u", {}},             // Pause alone is nothing
+        {"\x1b[57362u", {noCode}},       // Pause alone has no code
     });
 }
 

@@ -273,7 +273,7 @@ void TerminalKeyDecoder::decode(std::vector<KeyPress>& out) {
         } else if (byte >= 0x80) {
             completion = decodeUtf8(out);
         } else {
-            if (auto press = bytePressOf(byte)) out.push_back(*press);
+            out.push_back(bytePressOf(byte).value_or(KeyPress{}));
             pending_.erase(0, 1);
         }
         if (completion == Completion::unfinished) return;
@@ -325,7 +325,7 @@ TerminalKeyDecoder::Completion TerminalKeyDecoder::decodeEscape(std::vector<KeyP
         } else {
             key = letterKey(final);
         }
-        if (auto press = pressOf(key, modifiers)) out.push_back(*press);
+        out.push_back(pressOf(key, modifiers).value_or(KeyPress{}));
         pending_.erase(0, end + 1);
         return Completion::finished;
     }
@@ -351,7 +351,7 @@ TerminalKeyDecoder::Completion TerminalKeyDecoder::decodeEscape(std::vector<KeyP
             default:
                 press = pressOf(letterKey(final), {});
         }
-        if (press) out.push_back(*press);
+        out.push_back(press.value_or(KeyPress{}));
         pending_.erase(0, 3);
         return Completion::finished;
     }
@@ -402,8 +402,9 @@ TerminalKeyDecoder::Completion TerminalKeyDecoder::decodeUtf8(std::vector<KeyPre
         value = (value << 6) | (next & 0x3F);
     }
     pending_.erase(0, length);
-    // Characters outside the code page have no key code and are ignored.
-    if (auto code = unicodeToCp437(value); code && *code >= 0x20) out.push_back(ordinary(*code));
+    // Characters outside the code page have no key code: their press queues nothing.
+    const auto code = unicodeToCp437(value);
+    out.push_back(code && *code >= 0x20 ? ordinary(*code) : KeyPress{});
     return Completion::finished;
 }
 
