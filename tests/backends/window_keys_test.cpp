@@ -141,6 +141,38 @@ TEST(WindowKeys, AltCombinations) {
     });
 }
 
+// The right Alt is AltGr on many layouts: whatever text follows its key-down decides. The left
+// Alt is always Alt.
+TEST(WindowKeys, RightAltLetsTextInputDecide) {
+    EXPECT_EQ(pressOfKeyDown(SDLK_q, SDL_SCANCODE_Q, KMOD_RALT).text,
+              FollowingText::replacesIfOther);
+    EXPECT_EQ(pressOfKeyDown(SDLK_q, SDL_SCANCODE_Q, KMOD_RALT | KMOD_LCTRL).text,
+              FollowingText::replacesIfOther);  // AltGr as some systems report it
+    EXPECT_EQ(pressOfKeyDown(SDLK_q, SDL_SCANCODE_Q, KMOD_LALT).text, FollowingText::drop);
+    EXPECT_EQ(pressOfKeyDown(SDLK_q, SDL_SCANCODE_Q, KMOD_LALT | KMOD_RALT).text,
+              FollowingText::drop);
+
+    const KeyPress altQ{ext(keys::altQ)};
+    struct {
+        const char* name;
+        std::string utf8;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"AltGr+Q on a German keyboard", "@", {"@"}},
+        {"a character code page 437 has", "\xc2\xb5", {"\xe6"}},  // micro sign, 230
+        {"a character it lacks", "\xe2\x82\xac", {}},
+        {"the key's own character: Alt+Q", "q", {ext(keys::altQ)}},
+        {"in capitals too", "Q", {ext(keys::altQ)}},
+        {"no text", "", {ext(keys::altQ)}},
+    };
+    for (const auto& testCase : cases) {
+        std::vector<std::string> codes;
+        for (const KeyPress& press : pressesOfAltGraphText(altQ, SDLK_q, testCase.utf8))
+            codes.push_back(press.code);
+        EXPECT_EQ(codes, testCase.expected) << testCase.name;
+    }
+}
+
 TEST(WindowKeys, TextInputBecomesCodePage437) {
     struct {
         std::string utf8;

@@ -247,16 +247,28 @@ class WindowHost : public InputHost {
                 }
                 break;
             case SDL_KEYDOWN: {
+                settleAltGraph();
                 const KeyDownOutcome outcome = pressOfKeyDown(
                     event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
                 followingText_ = outcome.text;
                 // Every key going down ends a wait, also one that queues nothing (a key with no
                 // code, or whose character comes as the text input that follows).
-                ready().push_back(outcome.press.value_or(KeyPress{}));
+                const KeyPress press = outcome.press.value_or(KeyPress{});
+                if (outcome.text == FollowingText::replacesIfOther) {
+                    altGraph_ = PendingAltGraph{press, event.key.keysym.sym};
+                } else {
+                    ready().push_back(press);
+                }
                 break;
             }
             case SDL_TEXTINPUT:
-                if (followingText_ == FollowingText::keep) {
+                if (altGraph_) {
+                    const std::vector<KeyPress> presses =
+                        pressesOfAltGraphText(altGraph_->press, altGraph_->key, event.text.text);
+                    altGraph_.reset();
+                    if (presses.empty()) ready().push_back(KeyPress{});
+                    for (const KeyPress& press : presses) ready().push_back(press);
+                } else if (followingText_ == FollowingText::keep) {
                     for (const KeyPress& press : pressesOfText(event.text.text))
                         ready().push_back(press);
                 }
@@ -266,9 +278,18 @@ class WindowHost : public InputHost {
         }
     }
 
+    // A key-down with the right Alt whose text input did not come: its own press stands.
+    void settleAltGraph() {
+        if (!altGraph_) return;
+        ready().push_back(altGraph_->press);
+        altGraph_.reset();
+    }
+
     void collectInput() override {
         SDL_Event event;
         while (sdl().SDL_PollEvent(&event) == 1) handle(event);
+        // SDL queues a key's text input together with its key-down.
+        settleAltGraph();
         while (signals_.takeBreak()) ready().push_back(KeyPress{"", true});
         signals_.drainWake();
         if (signals_.shutdownRequested()) closing_ = true;
@@ -304,6 +325,12 @@ class WindowHost : public InputHost {
     SteadyClock::duration frameInterval_ = std::chrono::milliseconds(16);
     std::optional<SteadyClock::time_point> flashUntil_;
     FollowingText followingText_ = FollowingText::keep;
+    // A key-down with the right Alt held, waiting to see whether text input makes it a character.
+    struct PendingAltGraph {
+        KeyPress press;
+        SDL_Keycode key;
+    };
+    std::optional<PendingAltGraph> altGraph_;
     bool closing_ = false;
     BellKind bell_ = BellKind::untried;
     SDL_AudioDeviceID audio_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/window/window_keys.h"
 
+#include <cctype>
+
 #include "console/keys.h"
 #include "platform/cp437.h"
 
@@ -166,8 +168,10 @@ KeyDownOutcome pressOfKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod
             break;
     }
     if (alt) {
-        if (auto code = altCodeOf(key)) return {extendedKey(*code), text};
-        return {std::nullopt, text};
+        const bool altGraph = (modifiers & KMOD_RALT) != 0 && (modifiers & KMOD_LALT) == 0;
+        const FollowingText following = altGraph ? FollowingText::replacesIfOther : text;
+        if (auto code = altCodeOf(key)) return {extendedKey(*code), following};
+        return {std::nullopt, following};
     }
     if (control) {
         if (auto code = controlCodeOf(key)) return {ordinary(*code), text};
@@ -197,6 +201,15 @@ std::vector<KeyPress> pressesOfText(std::string_view utf8) {
             presses.push_back(ordinary(*code));
     }
     return presses;
+}
+
+std::vector<KeyPress> pressesOfAltGraphText(const KeyPress& press, SDL_Keycode key,
+                                            std::string_view utf8) {
+    const bool ownCharacter =
+        utf8.size() == 1 && key < 128 &&
+        std::tolower(static_cast<unsigned char>(utf8[0])) == std::tolower(static_cast<int>(key));
+    if (utf8.empty() || ownCharacter) return {press};
+    return pressesOfText(utf8);
 }
 
 }  // namespace quillfern

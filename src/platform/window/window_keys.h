@@ -16,8 +16,10 @@
 namespace quillfern {
 
 // Whether the text input that SDL sends after a key-down belongs to a key already handled (Alt or
-// Ctrl held) and must be dropped.
-enum class FollowingText { keep, drop };
+// Ctrl held) and must be dropped. The right Alt key is AltGr on many layouts, where it makes
+// characters (AltGr+Q is @ on a German keyboard): then text other than the key's own character
+// takes the place of the key-down's press.
+enum class FollowingText { keep, drop, replacesIfOther };
 
 struct KeyDownOutcome {
     std::optional<KeyPress> press;
@@ -28,5 +30,11 @@ KeyDownOutcome pressOfKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod
 
 // One press for each character of a text input event that code page 437 has.
 std::vector<KeyPress> pressesOfText(std::string_view utf8);
+
+// The presses of a key-down with the right Alt held (`press`, of character key `key`) and the text
+// input that followed it: the text's, when it is more than the key's own character (in either
+// case), else the key-down's own.
+std::vector<KeyPress> pressesOfAltGraphText(const KeyPress& press, SDL_Keycode key,
+                                            std::string_view utf8);
 
 }  // namespace quillfern
