@@ -35,8 +35,11 @@ void HeadlessHost::runDirectives() {
 std::chrono::nanoseconds HeadlessHost::waitRemaining() {
     const auto now = Clock::now();
     if (!waitEnds_) {
-        waitEnds_ = now + std::chrono::duration_cast<Clock::duration>(
-                              std::chrono::duration<double>(step_->seconds));
+        // A wait longer than the clock can count waits for ever rather than wrapping round.
+        const std::chrono::duration<double> seconds(step_->seconds);
+        waitEnds_ = seconds < Clock::time_point::max() - now
+                        ? now + std::chrono::duration_cast<Clock::duration>(seconds)
+                        : Clock::time_point::max();
     }
     if (now >= *waitEnds_) {
         waitEnds_.reset();

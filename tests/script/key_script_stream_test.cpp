@@ -193,6 +193,16 @@ TEST(HeadlessHostScript, PullsOneStepAheadOfThePresses) {
     EXPECT_FALSE(host.scriptFinished());
 }
 
+// A wait past what the clock can count still waits: the key after it is not pressed yet.
+TEST(HeadlessHostScript, AVeryLongWaitDoesNotWrapRound) {
+    for (const char* wait : {"{wait 10000000000}x", "{wait 99999999999999999999}x"}) {
+        std::istringstream input(wait);
+        HeadlessHost host(openKeyScript(input, 3), HeadlessOptions{});
+        EXPECT_TRUE(host.pollKeyPresses(QueueState::empty).empty()) << wait;
+        EXPECT_FALSE(host.scriptFinished()) << wait;
+    }
+}
+
 TEST(HeadlessHostScript, TogetherGroupArrivesInOnePoll) {
     std::istringstream input("{together}12{Enter}{/together}3");
     HeadlessHost host(openKeyScript(input, 3), HeadlessOptions{});
