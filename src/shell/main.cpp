@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -43,6 +44,11 @@ struct StartFailure {
 std::unique_ptr<ScriptSource> openKeyScriptFile(const std::string& name, std::ifstream& file) {
     std::istream* input = &std::cin;
     if (name != "-") {
+        // A directory opens, and then reads as nothing at all.
+        std::error_code ignored;
+        if (std::filesystem::is_directory(name, ignored)) {
+            throw StartFailure{name + ": cannot read the key script: it is a directory"};
+        }
         file.open(name, std::ios::binary);
         if (!file) throw StartFailure{name + ": cannot read the key script"};
         input = &file;
@@ -68,16 +74,22 @@ class DumpFile {
     }
     bool wanted() const { return !name_.empty(); }
     const std::string& name() const { return name_; }
-    void write(const std::string& text) {
-        if (!wanted()) return;
+    // False once the file could not take what was written; that is said once on standard error.
+    bool write(const std::string& text) {
+        if (!wanted() || failed_) return !failed_;
         stream_ << text;
         stream_.flush();
-        if (!stream_) std::fprintf(stderr, "quillfern: %s: cannot write the file\n", name_.c_str());
+        if (!stream_) {
+            std::fprintf(stderr, "quillfern: %s: cannot write the file\n", name_.c_str());
+            failed_ = true;
+        }
+        return !failed_;
     }
 
   private:
     std::string name_;
     std::ofstream stream_;
+    bool failed_ = false;
 };
 
 int runHeadless(const CommandLine& line, const Font& font) {
@@ -108,17 +120,20 @@ int runHeadless(const CommandLine& line, const Font& font) {
 
     std::vector<ScreenCells> snapshots = host.snapshots();
     snapshots.push_back(host.lastCells());
+    bool dumped = true;
     for (const ScreenCells& snapshot : snapshots) {
-        screenDump.write(screenText(snapshot));
-        colourDump.write(colourText(snapshot));
+        dumped = screenDump.write(screenText(snapshot)) && dumped;
+        dumped = colourDump.write(colourText(snapshot)) && dumped;
     }
     if (line.pngFile) {
         std::string problem;
         if (!writePng(host.lastSurface(), *line.pngFile, problem)) {
             std::fprintf(stderr, "quillfern: %s\n", problem.c_str());
+            dumped = false;
         }
     }
-    return status;
+    // A run whose screens were asked for and not all written has not done what it was asked.
+    return dumped ? status : commandLineErrorStatus;
 }
 
 // The host of a real display: the one asked for, or with no choice the window when a graphical
