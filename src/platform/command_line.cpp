@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "platform/key_script.h"
 
@@ -88,6 +89,24 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         }
         if (!known) throw CommandLineError("unknown option \"" + argument + "\" (see --help)");
     }
+    // A terminal or a window is driven by a person: a script, dumps and a standing clock would
+    // only be ignored there.
+    if (line.display != Display::headless) {
+        const std::pair<bool, const char*> headlessOnly[] = {
+            {line.keysFile.has_value(), "--keys"},
+            {line.screenFile.has_value(), "--screen"},
+            {line.coloursFile.has_value(), "--colors"},
+            {line.pngFile.has_value(), "--png"},
+            {line.clock.has_value(), "--clock"},
+            {line.consoleRedirected, "--console-redirected"},
+        };
+        for (const auto& [given, option] : headlessOnly) {
+            if (given) {
+                throw CommandLineError(std::string(option) +
+                                       " is for headless runs: add --display=headless");
+            }
+        }
+    }
     return line;
 }
 
@@ -111,7 +130,10 @@ std::string usageText() {
            "  --printer=DEST         where printing goes: a path, or |COMMAND to pipe to a "
            "command\n"
            "  --help                 prints this text\n"
-           "  --version              prints the version\n";
+           "  --version              prints the version\n"
+           "\n"
+           "--keys, --screen, --colors, --png, --clock and --console-redirected are for\n"
+           "--display=headless.\n";
 }
 
 }  // namespace quillfern

@@ -58,6 +58,15 @@ TEST(CommandLine, RejectsBadLinesWithOneClearLine) {
          "--clock needs a moment YYYY-MM-DDTHH:MM:SS.hh, not \"2002-03-04\""},
         {{"--clock=2002-02-30T00:00:00.00"},
          "--clock needs a moment YYYY-MM-DDTHH:MM:SS.hh, not \"2002-02-30T00:00:00.00\""},
+        // What only a headless run can use, asked of a terminal, a window or the display chosen.
+        {{"--display=terminal", "--keys=k.txt"},
+         "--keys is for headless runs: add --display=headless"},
+        {{"--screen=s.txt"}, "--screen is for headless runs: add --display=headless"},
+        {{"--display=window", "--png=p.png"}, "--png is for headless runs: add --display=headless"},
+        {{"--clock=2002-03-04T10:15:42.00", "--display=terminal"},
+         "--clock is for headless runs: add --display=headless"},
+        {{"--console-redirected"},
+         "--console-redirected is for headless runs: add --display=headless"},
     };
     for (const BadLine& bad : cases) {
         try {

@@ -37,12 +37,27 @@ TEST(ProgramBinary, BadCommandLinesAreOneLineAndStatusTwo) {
          "quillfern: /nonexistent/keys.txt: cannot read the key script\n"},
         {{"--display=headless", "--keys=-", "--screen=/nonexistent/screen.txt"},
          "quillfern: /nonexistent/screen.txt: cannot write the file\n"},
+        {{"--display=headless", "--keys=/"},
+         "quillfern: /: cannot read the key script: it is a directory\n"},
+        {{"--keys=-"}, "quillfern: --keys is for headless runs: add --display=headless\n"},
     };
     for (const BadCommandLine& bad : cases) {
         const BinaryResult result = runBinary(bad.arguments);
         EXPECT_EQ(result.status, 2) << bad.arguments.back();
         EXPECT_EQ(result.standardError, bad.error);
         EXPECT_EQ(result.standardOutput, "");
+    }
+}
+
+// Dumps that could not be written, to a device that is full: the run itself goes on to its
+// end, and its status says that what was asked for is missing.
+TEST(ProgramBinary, DumpsThatCannotBeWrittenMakeTheStatusTwo) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    for (const char* dump : {"--screen=/dev/full", "--colors=/dev/full", "--png=/dev/full"}) {
+        const BinaryResult result = runBinary(
+            {"--display=headless", "--clock=2002-03-04T10:15:42.00", "--keys=-", dump}, "{Shift}0");
+        EXPECT_EQ(result.status, 2) << dump;
+        EXPECT_EQ(lineCount(result.standardError), 1u) << result.standardError;
     }
 }
 
