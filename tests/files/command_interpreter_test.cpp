@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "support/raised_error.h"
 #include "support/session.h"
 #include "support/test_console.h"
 
@@ -62,12 +63,9 @@ struct InterpreterRun {
     }
     // The code of the error the run raised, or 0.
     int run() {
-        try {
-            SystemCommandInterpreter().run(console, "PAUSE", CallSite::current());
-        } catch (const RunTimeError& error) {
-            return error.code();
-        }
-        return 0;
+        return testing::errorOf(
+                   [&] { SystemCommandInterpreter().run(console, "PAUSE", CallSite::current()); })
+            .value_or(0);
     }
     HandingOverHost host;
     Console console;

@@ -8,20 +8,13 @@
 #include <vector>
 
 #include "fake_file_service.h"
+#include "support/raised_error.h"
 
 namespace quillfern {
 namespace {
 
+using testing::errorOf;
 using testing::FakeFileService;
-
-int errorCodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RunTimeError& error) {
-        return error.code();
-    }
-    return 0;
-}
 
 // Every text item of `contents`, read until the channel finds the end of the file.
 std::vector<std::string> textItemsOf(const std::string& contents) {
@@ -134,8 +127,8 @@ TEST(NumberItems, FailuresOfTheNumberItself) {
     files.files["F"] = "1E+39,1.5%,5";
     FileChannel channel(files);
     channel.openForReading("F");
-    EXPECT_EQ(errorCodeOf([&] { channel.readNumberItem(); }), overflow);
-    EXPECT_EQ(errorCodeOf([&] { channel.readNumberItem(); }), typeMismatch);
+    EXPECT_EQ(errorOf([&] { channel.readNumberItem(); }), overflow);
+    EXPECT_EQ(errorOf([&] { channel.readNumberItem(); }), typeMismatch);
     EXPECT_EQ(channel.readNumberItem(), 5);
 }
 
@@ -163,8 +156,8 @@ TEST(Items, ReadingPastTheEndFails) {
         FileChannel channel(files);
         channel.openForReading("F");
         if (file == "A,") channel.readTextItem();
-        EXPECT_EQ(errorCodeOf([&] { channel.readTextItem(); }), inputPastEndOfFile) << file;
-        EXPECT_EQ(errorCodeOf([&] { channel.readNumberItem(); }), inputPastEndOfFile) << file;
+        EXPECT_EQ(errorOf([&] { channel.readTextItem(); }), inputPastEndOfFile) << file;
+        EXPECT_EQ(errorOf([&] { channel.readNumberItem(); }), inputPastEndOfFile) << file;
     }
 }
 
@@ -248,22 +241,22 @@ TEST(Channel, HoldsOneFileAtATime) {
     files.files["F"] = "A";
     FileChannel channel(files);
     channel.openForReading("F");
-    EXPECT_EQ(errorCodeOf([&] { channel.openForReading("F"); }), fileAlreadyOpen);
-    EXPECT_EQ(errorCodeOf([&] { channel.openForWriting("G"); }), fileAlreadyOpen);
+    EXPECT_EQ(errorOf([&] { channel.openForReading("F"); }), fileAlreadyOpen);
+    EXPECT_EQ(errorOf([&] { channel.openForWriting("G"); }), fileAlreadyOpen);
     channel.closeChannel();
     EXPECT_FALSE(channel.isOpen());
     EXPECT_EQ(files.openFiles, 0);
     channel.closeChannel();  // closing a closed channel does nothing
     channel.openForWriting("G");
-    EXPECT_EQ(errorCodeOf([&] { channel.openForReading("F"); }), fileAlreadyOpen);
+    EXPECT_EQ(errorOf([&] { channel.openForReading("F"); }), fileAlreadyOpen);
 }
 
 TEST(Channel, RefusalsOfTheFileServicePassThrough) {
     FakeFileService files;
     FileChannel channel(files);
-    EXPECT_EQ(errorCodeOf([&] { channel.openForReading("MISSING"); }), fileNotFound);
+    EXPECT_EQ(errorOf([&] { channel.openForReading("MISSING"); }), fileNotFound);
     files.openForWritingError = pathFileAccessError;
-    EXPECT_EQ(errorCodeOf([&] { channel.openForWriting("F"); }), pathFileAccessError);
+    EXPECT_EQ(errorOf([&] { channel.openForWriting("F"); }), pathFileAccessError);
     EXPECT_FALSE(channel.isOpen());
 }
 
@@ -274,7 +267,7 @@ TEST(Channel, ADiskFullAtCloseFreesTheChannelAndKeepsTheOldFile) {
     FileChannel channel(files);
     channel.openForWriting("F");
     channel.writeRecord({TextString("NEW CONTENT")});
-    EXPECT_EQ(errorCodeOf([&] { channel.closeChannel(); }), diskFull);
+    EXPECT_EQ(errorOf([&] { channel.closeChannel(); }), diskFull);
     EXPECT_FALSE(channel.isOpen());
     EXPECT_EQ(files.openFiles, 0);
     EXPECT_EQ(files.files["F"], "OLD");
@@ -287,9 +280,9 @@ TEST(Channel, ADiskFullWhileWritingGivesTheFileUp) {
     FileChannel channel(files);
     channel.openForWriting("F");
     const std::string row(100, 'R');
-    const int code = errorCodeOf([&] {
-        for (int record = 0; record < 1000; ++record) channel.writeRecord({row});
-    });
+    const int code = errorOf([&] {
+                         for (int record = 0; record < 1000; ++record) channel.writeRecord({row});
+                     }).value_or(0);
     EXPECT_EQ(code, diskFull);
     // Not even the close at the end of the program puts the broken file in place.
     channel.closeAtEnd();

@@ -12,27 +12,20 @@
 #include <filesystem>
 
 #include "files/file_channel.h"
+#include "support/raised_error.h"
 #include "support/session.h"
 
 namespace quillfern {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::errorOf;
 using testing::makeTemporaryDirectory;
 using testing::readFile;
 using testing::writeFile;
 
 // The user with no rights of its own.
 constexpr uid_t nobodyId = 65534;
-
-int errorCodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RunTimeError& error) {
-        return error.code();
-    }
-    return 0;
-}
 
 class PosixFiles : public ::testing::Test {
   protected:
@@ -79,15 +72,15 @@ TEST_F(PosixFiles, ReadsAnExistingFile) {
 }
 
 TEST_F(PosixFiles, RefusalsWhenReading) {
-    EXPECT_EQ(errorCodeOf([&] { files_.openForReading("BUDGET.DAT", CallSite::current()); }),
+    EXPECT_EQ(errorOf([&] { files_.openForReading("BUDGET.DAT", CallSite::current()); }),
               fileNotFound);
     fs::create_directory("BUDGET.DAT");
-    EXPECT_EQ(errorCodeOf([&] { files_.openForReading("BUDGET.DAT", CallSite::current()); }),
+    EXPECT_EQ(errorOf([&] { files_.openForReading("BUDGET.DAT", CallSite::current()); }),
               pathFileAccessError);
-    EXPECT_EQ(errorCodeOf([&] { files_.openForReading("NOWHERE/A", CallSite::current()); }),
+    EXPECT_EQ(errorOf([&] { files_.openForReading("NOWHERE/A", CallSite::current()); }),
               fileNotFound);
     writeFile("PLAIN", "x");
-    EXPECT_EQ(errorCodeOf([&] { files_.openForReading("PLAIN/A", CallSite::current()); }),
+    EXPECT_EQ(errorOf([&] { files_.openForReading("PLAIN/A", CallSite::current()); }),
               pathNotFound);
 }
 
@@ -133,14 +126,14 @@ TEST_F(PosixFiles, AReadOnlyFileOrADirectoryIsRefusedBeforeAnythingIsWritten) {
     writeFile("BUDGET.DAT", "OLD");
     fs::permissions("BUDGET.DAT", fs::perms::owner_read | fs::perms::group_read);
     FileChannel channel(files_);
-    EXPECT_EQ(errorCodeOf([&] { channel.openForWriting("BUDGET.DAT"); }), pathFileAccessError);
+    EXPECT_EQ(errorOf([&] { channel.openForWriting("BUDGET.DAT"); }), pathFileAccessError);
     EXPECT_FALSE(channel.isOpen());
     EXPECT_EQ(readFile("BUDGET.DAT"), "OLD");
     EXPECT_EQ(names(), std::vector<std::string>{"BUDGET.DAT"});
 
     fs::remove("BUDGET.DAT");
     fs::create_directory("BUDGET.DAT");
-    EXPECT_EQ(errorCodeOf([&] { channel.openForWriting("BUDGET.DAT"); }), pathFileAccessError);
+    EXPECT_EQ(errorOf([&] { channel.openForWriting("BUDGET.DAT"); }), pathFileAccessError);
     EXPECT_TRUE(fs::is_directory("BUDGET.DAT"));
     EXPECT_EQ(names(), std::vector<std::string>{"BUDGET.DAT"});
 }
@@ -157,10 +150,11 @@ TEST_F(PosixFiles, AFileTooLargeForTheDiskLeavesTheOldFileWholeAndNothingBehind)
 
     FileChannel channel(files_);
     channel.openForWriting("BUDGET.DAT");
-    const int code = errorCodeOf([&] {
-        for (int record = 0; record < 1000; ++record) channel.writeRecord({TextString(50, 'N')});
-        channel.closeChannel();
-    });
+    const int code = errorOf([&] {
+                         for (int record = 0; record < 1000; ++record)
+                             channel.writeRecord({TextString(50, 'N')});
+                         channel.closeChannel();
+                     }).value_or(0);
     channel.release();
 
     ::setrlimit(RLIMIT_FSIZE, &previous);
@@ -190,11 +184,11 @@ int saveAsRefusedUser(PosixFileService& files, const std::string& contents) {
     if (child == 0) {
         if (::geteuid() == 0 && (::setgid(nobodyId) != 0 || ::setuid(nobodyId) != 0)) ::_exit(99);
         FileChannel channel(files);
-        const int code = errorCodeOf([&] {
-            channel.openForWriting("BUDGET.DAT");
-            channel.writeRecord({TextString(contents)});
-            channel.closeChannel();
-        });
+        const int code = errorOf([&] {
+                             channel.openForWriting("BUDGET.DAT");
+                             channel.writeRecord({TextString(contents)});
+                             channel.closeChannel();
+                         }).value_or(0);
         ::_exit(code);
     }
     int status = 0;
@@ -224,7 +218,7 @@ TEST_F(PosixFiles, AFileInADirectoryThatTakesNoNewNameIsSavedWhereItStands) {
 TEST_F(PosixFiles, NoWayIntoTheDirectoryIsPathNotFound) {
     fs::create_symlink("MISSING/REAL.DAT", "BUDGET.DAT");
     FileChannel channel(files_);
-    EXPECT_EQ(errorCodeOf([&] { channel.openForWriting("BUDGET.DAT"); }), pathNotFound);
+    EXPECT_EQ(errorOf([&] { channel.openForWriting("BUDGET.DAT"); }), pathNotFound);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "console/number_forms.h"
 #include "files/printer.h"
 #include "printer/fake_printer.h"
-#include "printer/raised_error.h"
+#include "support/raised_error.h"
 #include "support/session.h"
 #include "support/test_console.h"
 

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "platform/printer_conditions.h"
-#include "printer/raised_error.h"
+#include "support/raised_error.h"
 #include "support/session.h"
 
 namespace quillfern {

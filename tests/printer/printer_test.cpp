@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "printer/fake_printer.h"
-#include "printer/raised_error.h"
+#include "support/raised_error.h"
 
 namespace quillfern {
 namespace {

@@ -1,5 +1,5 @@
 // The numbered error an action raises, caught so that a test can check it and then go on to look
-// at what the printer holds afterwards.
+// at what the action left behind (the printer's bytes, the files, the channel).
 #pragma once
 
 #include <optional>
