@@ -128,10 +128,10 @@ TextString FileChannel::readTextItem(CallSite site) {
     skipBlanks(site);
     if (peekByte(site) == endOfFile) raiseError(inputPastEndOfFile, site);
 
-    TextString item;
     if (peekByte(site) == doubleQuote) {
         // Everything up to the closing quote belongs to the item, line ends and commas too.
         takeByte();
+        TextString item;
         for (int next = peekByte(site); next != endOfFile; next = peekByte(site)) {
             takeByte();
             if (next == doubleQuote) break;
@@ -140,23 +140,18 @@ TextString FileChannel::readTextItem(CallSite site) {
         takeSeparatorAfterBlanks(site);
         return item;
     }
-
-    for (int next = peekByte(site); next != endOfFile; next = peekByte(site)) {
-        takeByte();
-        if (next == comma || next == lineFeed) break;
-        if (next == carriageReturn) {
-            takeLineFeedAfterReturn(site);
-            break;
-        }
-        item += static_cast<char>(next);
-    }
-    return trimmedItem(item);
+    return trimmedItem(collectUnquoted(ItemKind::text, site));
 }
 
 Single FileChannel::readNumberItem(CallSite site) {
     skipBlanks(site);
     if (peekByte(site) == endOfFile) raiseError(inputPastEndOfFile, site);
 
+    // Whatever follows the number inside the item is ignored.
+    return parseNumber(collectUnquoted(ItemKind::number, site), 0, site).value;
+}
+
+TextString FileChannel::collectUnquoted(ItemKind kind, CallSite site) {
     TextString item;
     for (int next = peekByte(site); next != endOfFile; next = peekByte(site)) {
         takeByte();
@@ -165,14 +160,13 @@ Single FileChannel::readNumberItem(CallSite site) {
             takeLineFeedAfterReturn(site);
             break;
         }
-        if (next == blank) {
+        if (kind == ItemKind::number && next == blank) {
             takeSeparatorAfterBlanks(site);
             break;
         }
         item += static_cast<char>(next);
     }
-    // Whatever follows the number inside the item is ignored.
-    return parseNumber(item, 0, site).value;
+    return item;
 }
 
 void FileChannel::writeRecord(const std::vector<RecordItem>& items, CallSite site) {

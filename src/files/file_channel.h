@@ -72,6 +72,10 @@ class FileChannel : public OpenResource {
     // After an item ended by its closing quote or a blank: blanks, then one separator if one
     // stands there (a comma or a line end); anything else is left for the next item.
     void takeSeparatorAfterBlanks(CallSite site);
+    // The bytes of an unquoted item, taking the comma or line end that ends it. A number also
+    // ends at a blank, and then the separator behind the blanks is taken.
+    enum class ItemKind { text, number };
+    TextString collectUnquoted(ItemKind kind, CallSite site);
     void writeOut(CallSite site);
 
     FileService& files_;
