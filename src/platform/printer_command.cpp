@@ -14,32 +14,11 @@
 
 #include "platform/printer_conditions.h"
 #include "platform/printer_descriptor.h"
+#include "platform/spawn_settings.h"
 
 extern char** environ;
 
 namespace quillfern {
-
-namespace {
-
-// posix_spawn's attribute and file action objects, given back however the start ends.
-class SpawnSettings {
-  public:
-    SpawnSettings() {
-        posix_spawnattr_init(&attributes_);
-        posix_spawn_file_actions_init(&actions_);
-    }
-    ~SpawnSettings() {
-        posix_spawn_file_actions_destroy(&actions_);
-        posix_spawnattr_destroy(&attributes_);
-    }
-    SpawnSettings(const SpawnSettings&) = delete;
-    SpawnSettings& operator=(const SpawnSettings&) = delete;
-
-    posix_spawnattr_t attributes_;
-    posix_spawn_file_actions_t actions_;
-};
-
-}  // namespace
 
 CommandJob::CommandJob(const std::vector<std::string>& arguments, CommandOutput output,
                        CallSite site) {
@@ -51,28 +30,18 @@ CommandJob::CommandJob(const std::vector<std::string>& arguments, CommandOutput 
     pipe_ = ends[1];
 
     SpawnSettings settings;
-    posix_spawn_file_actions_adddup2(&settings.actions_, readEnd, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&settings.actions, readEnd, STDIN_FILENO);
     if (output == CommandOutput::discarded) {
-        posix_spawn_file_actions_addopen(&settings.actions_, STDOUT_FILENO, "/dev/null", O_WRONLY,
+        posix_spawn_file_actions_addopen(&settings.actions, STDOUT_FILENO, "/dev/null", O_WRONLY,
                                          0);
-        posix_spawn_file_actions_addopen(&settings.actions_, STDERR_FILENO, "/dev/null", O_WRONLY,
+        posix_spawn_file_actions_addopen(&settings.actions, STDERR_FILENO, "/dev/null", O_WRONLY,
                                          0);
     }
-    // The program ignores SIGPIPE for itself; the child gets the ordinary disposition back.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&settings.attributes_, &defaults);
-    sigset_t noneBlocked;
-    sigemptyset(&noneBlocked);
-    posix_spawnattr_setsigmask(&settings.attributes_, &noneBlocked);
-    posix_spawnattr_setflags(&settings.attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    const int started = posix_spawn(&child_, argv[0], &settings.actions_, &settings.attributes_,
+    const int started = posix_spawn(&child_, argv[0], &settings.actions, &settings.attributes,
                                     argv.data(), environ);
     ::close(readEnd);
     if (started != 0) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/spawn_settings.h"
 
 extern char** environ;
 
@@ -33,32 +34,6 @@ class ReleasedConsole {
 
   private:
     Console& console_;
-};
-
-class SpawnSettings {
-  public:
-    SpawnSettings() {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
-        // The program ignores SIGPIPE and may block signals; the interpreter starts ordinary.
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        sigset_t noneBlocked;
-        sigemptyset(&noneBlocked);
-        posix_spawnattr_setsigmask(&attributes, &noneBlocked);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    }
-    ~SpawnSettings() {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSettings(const SpawnSettings&) = delete;
-    SpawnSettings& operator=(const SpawnSettings&) = delete;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
 };
 
 [[noreturn]] void raiseStartFailure(int errnoValue, CallSite site) {
