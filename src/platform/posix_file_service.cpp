@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/open_retrying.h"
 #include "platform/os_errors.h"
 
 namespace quillfern {
@@ -19,14 +20,6 @@ constexpr int maximumLinkHops = 40;
 
 [[noreturn]] void raiseFileError(int errnoValue, FileOperation operation, CallSite site) {
     raiseError(fileErrorFor(errnoValue, operation), site);
-}
-
-int openRetrying(const char* path, int flags, mode_t mode = 0) {
-    int descriptor;
-    do {
-        descriptor = ::open(path, flags, mode);
-    } while (descriptor < 0 && errno == EINTR);
-    return descriptor;
 }
 
 class PosixInputFile : public InputFile {
@@ -60,40 +53,64 @@ void writeAll(int descriptor, std::string_view bytes, CallSite site) {
     }
 }
 
-// The new content of a regular file, under a temporary name until commit renames it in place.
-class ReplacingOutputFile : public OutputFile {
+// A file written through its descriptor, which it owns.
+class DescriptorOutputFile : public OutputFile {
   public:
-    ReplacingOutputFile(int descriptor, std::string temporaryPath, std::string targetPath,
-                        std::string directory)
-        : descriptor_(descriptor),
-          temporaryPath_(std::move(temporaryPath)),
-          targetPath_(std::move(targetPath)),
-          directory_(std::move(directory)) {}
-    ~ReplacingOutputFile() override {
+    explicit DescriptorOutputFile(int descriptor) : descriptor_(descriptor) {}
+    ~DescriptorOutputFile() override {
         if (descriptor_ >= 0) ::close(descriptor_);
-        if (!committed_) ::unlink(temporaryPath_.c_str());
     }
-    ReplacingOutputFile(const ReplacingOutputFile&) = delete;
-    ReplacingOutputFile& operator=(const ReplacingOutputFile&) = delete;
+    DescriptorOutputFile(const DescriptorOutputFile&) = delete;
+    DescriptorOutputFile& operator=(const DescriptorOutputFile&) = delete;
 
     void write(std::string_view bytes, CallSite site) override {
         writeAll(descriptor_, bytes, site);
     }
 
-    void commit(CallSite site) override {
-        // A full disk or a failing device may show only here, when the data reaches the disk.
-        if (::fsync(descriptor_) != 0) raiseFileError(errno, FileOperation::close, site);
+  protected:
+    int descriptor() const { return descriptor_; }
+    // The close that writes out the rest: its failure is the file's.
+    void closeDescriptor(CallSite site) {
         const int descriptor = std::exchange(descriptor_, -1);
         if (::close(descriptor) != 0 && errno != EINTR) {
             raiseFileError(errno, FileOperation::close, site);
         }
+    }
+
+  private:
+    int descriptor_;
+};
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// The new content of a regular file, under a temporary name until commit renames it in place.
+class ReplacingOutputFile : public DescriptorOutputFile {
+  public:
+    ReplacingOutputFile(int descriptor, std::string temporaryPath, std::string targetPath)
+        : DescriptorOutputFile(descriptor),
+          temporaryPath_(std::move(temporaryPath)),
+          targetPath_(std::move(targetPath)) {}
+    ~ReplacingOutputFile() override {
+        if (!committed_) ::unlink(temporaryPath_.c_str());
+    }
+
+    void commit(CallSite site) override {
+        // A full disk or a failing device may show only here, when the data reaches the disk.
+        if (::fsync(descriptor()) != 0) raiseFileError(errno, FileOperation::close, site);
+        closeDescriptor(site);
         if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) {
             raiseFileError(errno, FileOperation::close, site);
         }
         committed_ = true;
         // The rename itself reaches the disk with the directory; the file is in place whether
         // or not that flush succeeds, so its failure is not the save's.
-        const int directory = openRetrying(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int directory =
+            openRetrying(directoryOf(targetPath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (directory >= 0) {
             ::fsync(directory);
             ::close(directory);
@@ -101,38 +118,25 @@ class ReplacingOutputFile : public OutputFile {
     }
 
   private:
-    int descriptor_;
     std::string temporaryPath_;
     std::string targetPath_;
-    std::string directory_;
     bool committed_ = false;
 };
 
 // A name that is not a regular file (a device, a pipe) is written where it stands: renaming
 // over it would replace the device node instead of writing to it. So is a file in a directory
 // that takes no new name beside it.
-class InPlaceOutputFile : public OutputFile {
+class InPlaceOutputFile : public DescriptorOutputFile {
   public:
-    explicit InPlaceOutputFile(int descriptor) : descriptor_(descriptor) {}
-    ~InPlaceOutputFile() override {
-        if (descriptor_ >= 0) ::close(descriptor_);
-    }
-    InPlaceOutputFile(const InPlaceOutputFile&) = delete;
-    InPlaceOutputFile& operator=(const InPlaceOutputFile&) = delete;
-
-    void write(std::string_view bytes, CallSite site) override {
-        writeAll(descriptor_, bytes, site);
-    }
-    void commit(CallSite site) override {
-        const int descriptor = std::exchange(descriptor_, -1);
-        if (::close(descriptor) != 0 && errno != EINTR) {
-            raiseFileError(errno, FileOperation::close, site);
-        }
-    }
-
-  private:
-    int descriptor_;
+    using DescriptorOutputFile::DescriptorOutputFile;
+    void commit(CallSite site) override { closeDescriptor(site); }
 };
+
+std::unique_ptr<OutputFile> openInPlace(const std::string& target, int flags, CallSite site) {
+    const int descriptor = openRetrying(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | flags);
+    if (descriptor < 0) raiseFileError(errno, FileOperation::openForWriting, site);
+    return std::make_unique<InPlaceOutputFile>(descriptor);
+}
 
 // The file a name finally stands for, following symbolic links (also one whose target does not
 // exist yet, which the save then creates).
@@ -151,13 +155,6 @@ std::string resolveLinks(std::string path) {
         path = std::move(target);
     }
     return path;
-}
-
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
 }
 
 mode_t currentUmask() {
@@ -188,12 +185,7 @@ std::unique_ptr<OutputFile> PosixFileService::openForWriting(const std::string& 
     struct stat status {};
     if (::stat(target.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) raiseFileError(EISDIR, FileOperation::openForWriting, site);
-        if (!S_ISREG(status.st_mode)) {
-            const int descriptor =
-                openRetrying(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-            if (descriptor < 0) raiseFileError(errno, FileOperation::openForWriting, site);
-            return std::make_unique<InPlaceOutputFile>(descriptor);
-        }
+        if (!S_ISREG(status.st_mode)) return openInPlace(target, O_NOCTTY, site);
         // A file nobody may write is read-only, also for a user whom the system would let
         // through; the rename would otherwise replace it all the same.
         if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
@@ -208,20 +200,15 @@ std::unique_ptr<OutputFile> PosixFileService::openForWriting(const std::string& 
         raiseFileError(errno, FileOperation::openForWriting, site);
     }
 
-    const std::string directory = directoryOf(target);
     std::string temporaryPath = target + ".XXXXXX";
     const int descriptor = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
     if (descriptor < 0) {
         // A directory that takes no new name may still hold a file the user may write: then the
         // save goes into that file where it stands, the one way left to make it.
-        if ((errno == EACCES || errno == EPERM) && fileStands) {
-            const int inPlace = openRetrying(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-            if (inPlace < 0) raiseFileError(errno, FileOperation::openForWriting, site);
-            return std::make_unique<InPlaceOutputFile>(inPlace);
-        }
+        if ((errno == EACCES || errno == EPERM) && fileStands) return openInPlace(target, 0, site);
         raiseFileError(errno, FileOperation::openForWriting, site);
     }
-    auto file = std::make_unique<ReplacingOutputFile>(descriptor, temporaryPath, target, directory);
+    auto file = std::make_unique<ReplacingOutputFile>(descriptor, temporaryPath, target);
     if (::fchmod(descriptor, mode) != 0) raiseFileError(errno, FileOperation::openForWriting, site);
     return file;
 }

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <optional>
 
+#include "platform/open_retrying.h"
 #include "platform/printer_conditions.h"
 
 namespace quillfern {
@@ -38,14 +39,6 @@ int openFlags(DestinationKind kind) {
             break;
     }
     return O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
-}
-
-int openRetryingInterrupts(const std::string& path, int flags) {
-    int descriptor = -1;
-    do {
-        descriptor = ::open(path.c_str(), flags, 0666);
-    } while (descriptor < 0 && errno == EINTR);
-    return descriptor;
 }
 
 class DescriptorDevice : public PrinterDevice {
@@ -130,7 +123,7 @@ std::unique_ptr<PrinterDevice> openPrinterPath(const std::string& path, Accepted
         raiseError(deviceUnavailable, site);
     }
 
-    const int descriptor = openRetryingInterrupts(path, openFlags(kind));
+    const int descriptor = openRetrying(path.c_str(), openFlags(kind), 0666);
     if (descriptor < 0) raiseError(sortOpenFailure(errno, kind), site);
     if (kind == DestinationKind::fifo) {
         // Once a reader is there, a full FIFO is waited on like a busy printer.
