@@ -50,7 +50,12 @@ bool FileChannel::isOpen() const {
 
 void FileChannel::openForReading(const std::string& name, CallSite site) {
     if (isOpen()) raiseError(fileAlreadyOpen, site);
+    dropReading();
     input_ = files_.openForReading(name, site);
+}
+
+void FileChannel::dropReading() {
+    input_.reset();
     readBuffer_.clear();
     readPosition_ = 0;
     physicalEnd_ = false;
@@ -202,9 +207,7 @@ void FileChannel::writeOut(CallSite site) {
 }
 
 void FileChannel::closeChannel(CallSite site) {
-    input_.reset();
-    readBuffer_.clear();
-    readPosition_ = 0;
+    dropReading();
     if (!output_) return;
     // Taken out of the channel first: however the write-out ends, the channel is free after it.
     const std::unique_ptr<OutputFile> file = std::move(output_);
@@ -214,10 +217,8 @@ void FileChannel::closeChannel(CallSite site) {
 }
 
 void FileChannel::release() {
-    input_.reset();
+    dropReading();
     output_.reset();
-    readBuffer_.clear();
-    readPosition_ = 0;
     writeBuffer_.clear();
 }
 

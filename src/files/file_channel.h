@@ -64,6 +64,8 @@ class FileChannel : public OpenResource {
     static constexpr int endOfFile = -1;
 
     InputFile& inputFile(CallSite site);
+    // Drops the file being read, if any, and what was read of it.
+    void dropReading();
     // The next byte (0-255) without taking it, or endOfFile.
     int peekByte(CallSite site);
     void takeByte();

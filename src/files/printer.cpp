@@ -101,7 +101,7 @@ void printBudget(Console& console, const BudgetSheet& sheet, Printer& printer) {
     console.present();
 
     for (int week = 0; week <= weeks; ++week) {
-        printer.printerText(weekHeadings[week], week < weeks ? PrintEnd::zone : PrintEnd::newline);
+        printer.printerText(weekHeadings[week], endAfterWeek(week));
     }
     printer.printerText("", PrintEnd::newline);
 
