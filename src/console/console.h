@@ -51,6 +51,8 @@ class Console {
     static constexpr int startupModeNumber = 3;  // the system's text screen
 
     using Surface = std::array<std::uint8_t, width * height>;
+    // The character and colour of each cell, row by row.
+    using Grid = std::array<Cell, columns * rows>;
 
     Console(Host& host, const Font& font);
 
@@ -128,6 +130,7 @@ class Console {
         return grid_[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
     }
     const Surface& surface() const { return surface_; }
+    const Grid& grid() const { return grid_; }
     // A row's 80 characters as code page 437 bytes.
     TextString rowText(int row) const;
     // Hands the frame to the host if anything changed since the last time. Key reads do this
@@ -145,7 +148,7 @@ class Console {
     Host& host_;
     const Font& font_;
     Surface surface_{};
-    std::array<Cell, columns * rows> grid_{};
+    Grid grid_{};
     CellPosition cursor_{};
     int colour_ = 7;
     int displayMode_ = startupModeNumber;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <utility>
 
 namespace quillfern {
 
@@ -316,21 +315,6 @@ void appendUtf8(std::string& out, char32_t character) {
         out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (value & 0x3F));
     }
-}
-
-std::string cp437ToUtf8(unsigned char code) {
-    std::string out;
-    appendUtf8(out, glyphs[code]);
-    return out;
-}
-
-std::string toUtf8(std::string_view cp437) {
-    std::string out;
-    out.reserve(cp437.size());
-    for (const char byte : cp437) {
-        appendUtf8(out, glyphs[static_cast<unsigned char>(byte)]);
-    }
-    return out;
 }
 
 std::optional<unsigned char> unicodeToCp437(char32_t character) {

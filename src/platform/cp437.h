@@ -6,19 +6,12 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace quillfern {
 
 // The Unicode character of a code page 437 glyph. Code 0 and code 255 draw nothing, and map to a
 // space and a no-break space.
 char32_t cp437ToUnicode(unsigned char code);
-
-// The glyph of `code` as UTF-8.
-std::string cp437ToUtf8(unsigned char code);
-
-// A code page 437 text as UTF-8, glyph for glyph (control codes become their glyphs too).
-std::string toUtf8(std::string_view cp437);
 
 // The code page 437 code whose glyph is `character`, if there is one. The ASCII control
 // characters map to themselves, so typed Tab or Enter stay what they are.

@@ -21,14 +21,7 @@ bool isBlank(const Cell& cell) {
 }  // namespace
 
 ScreenCells captureCells(const Console& console) {
-    ScreenCells screen;
-    for (int row = 1; row <= Console::rows; ++row) {
-        for (int column = 1; column <= Console::columns; ++column) {
-            screen.cells[static_cast<std::size_t>((row - 1) * Console::columns + (column - 1))] =
-                console.cell(row, column);
-        }
-    }
-    return screen;
+    return ScreenCells{console.grid()};
 }
 
 std::string screenText(const ScreenCells& screen) {
@@ -38,7 +31,7 @@ std::string screenText(const ScreenCells& screen) {
         while (last >= 1 && isBlank(screen.at(row, last))) --last;
         for (int column = 1; column <= last; ++column) {
             const unsigned char code = screen.at(row, column).character;
-            text += code == 0 ? std::string(" ") : cp437ToUtf8(code);
+            appendUtf8(text, cp437ToUnicode(code));  // code 0's glyph is a blank
         }
         text += '\n';
     }

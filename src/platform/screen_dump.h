@@ -13,7 +13,7 @@ namespace quillfern {
 
 // The character and colour of every cell of the 80 x 30 grid, row by row.
 struct ScreenCells {
-    std::array<Cell, Console::columns * Console::rows> cells{};
+    Console::Grid cells{};
 
     const Cell& at(int row, int column) const {
         return cells[static_cast<std::size_t>((row - 1) * Console::columns + (column - 1))];

@@ -3,9 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <string_view>
 
 namespace quillfern {
 namespace {
+
+// A code page 437 text as the screen dumps and the terminal write it: glyph for glyph in UTF-8.
+std::string utf8Of(std::string_view cp437) {
+    std::string out;
+    for (const char byte : cp437) appendUtf8(out, cp437ToUnicode(static_cast<unsigned char>(byte)));
+    return out;
+}
 
 // Glyphs at the edges of each block of the code page, as the screen font draws them.
 TEST(Cp437, GlyphsOfEachBlock) {
@@ -47,7 +56,8 @@ TEST(Cp437, GlyphsOfEachBlock) {
         {255, "\u00A0"},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(cp437ToUtf8(testCase.code), testCase.expected) << "code " << int{testCase.code};
+        EXPECT_EQ(utf8Of(std::string(1, static_cast<char>(testCase.code))), testCase.expected)
+            << "code " << int{testCase.code};
     }
 }
 
@@ -98,7 +108,7 @@ TEST(Cp437, TextConvertsGlyphForGlyph) {
         {"\xC9\xCD\xBB", "\u2554\u2550\u2557"},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(toUtf8(testCase.cp437), testCase.expected);
+        EXPECT_EQ(utf8Of(testCase.cp437), testCase.expected);
     }
 }
 

@@ -10,7 +10,7 @@ namespace {
 // A grid and a surface to draw into, without a Console: the outline is drawn pixel by pixel as
 // drawBox draws it, and a written character blanks its cell's pixels as the Console does.
 struct Screen {
-    ConsoleGrid grid{};
+    Console::Grid grid{};
     std::unique_ptr<Console::Surface> surface = std::make_unique<Console::Surface>();
 
     void plot(int x, int y, std::uint8_t colour) {

@@ -1,6 +1,5 @@
 #include "platform/terminal/key_decoder.h"
 
-#include <cstdint>
 
 #include "console/keys.h"
 #include "platform/cp437.h"

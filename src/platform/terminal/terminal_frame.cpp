@@ -123,7 +123,7 @@ char32_t boxCharacter(const LineArms& arms) {
     return byWeights(*shape, vertical, horizontal);
 }
 
-TerminalFrame composeTerminalFrame(const ConsoleGrid& grid, const Console::Surface& surface,
+TerminalFrame composeTerminalFrame(const Console::Grid& grid, const Console::Surface& surface,
                                    std::optional<CellPosition> mark) {
     TerminalFrame frame;
     frame.cursor = mark;

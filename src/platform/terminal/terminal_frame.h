@@ -34,8 +34,6 @@ struct LineArms {
     bool operator==(const LineArms&) const = default;
 };
 
-using ConsoleGrid = std::array<Cell, Console::columns * Console::rows>;
-
 // The lines crossing the cell at `row`, `column`: a line reaches a side when it covers the whole
 // half of the cell on that side.
 LineArms lineArmsOf(const Console::Surface& surface, int row, int column);
@@ -43,7 +41,7 @@ LineArms lineArmsOf(const Console::Surface& surface, int row, int column);
 // The box-drawing character nearest to the arms; a space when there are none.
 char32_t boxCharacter(const LineArms& arms);
 
-TerminalFrame composeTerminalFrame(const ConsoleGrid& grid, const Console::Surface& surface,
+TerminalFrame composeTerminalFrame(const Console::Grid& grid, const Console::Surface& surface,
                                    std::optional<CellPosition> mark);
 
 }  // namespace quillfern

@@ -15,7 +15,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 // ncurses defines macros with ordinary names (clear, erase, move, refresh): after the standard
 // headers, and none of those names below.
@@ -48,14 +47,7 @@ void useUtf8Characters() {
 }
 
 TerminalFrame frameOf(const Console& console) {
-    ConsoleGrid grid;
-    for (int row = 1; row <= Console::rows; ++row) {
-        for (int column = 1; column <= Console::columns; ++column) {
-            grid[static_cast<std::size_t>((row - 1) * Console::columns + (column - 1))] =
-                console.cell(row, column);
-        }
-    }
-    return composeTerminalFrame(grid, console.surface(), console.markedCell());
+    return composeTerminalFrame(console.grid(), console.surface(), console.markedCell());
 }
 
 class TerminalHost : public InputHost {
