@@ -108,8 +108,12 @@ void Console::placeCursor(int row, int column) {
 
 void Console::printText(std::string_view text, PrintEnd end) {
     fitItem(text.size());
-    for (const char character : text) writeCharacter(static_cast<unsigned char>(character));
+    writeText(text);
     endItem(end);
+}
+
+void Console::writeText(std::string_view text) {
+    for (const char character : text) writeCharacter(static_cast<unsigned char>(character));
 }
 
 void Console::tabTo(int column) {

@@ -73,16 +73,15 @@ class Console {
     void tabTo(int column);
     void drawBox(int x1, int y1, int x2, int y2, int colour, CallSite site = CallSite::current());
 
-    // The pieces printText is made of, for the number printing and the line editor.
+    // The pieces printText is made of, for the money form, the prompts and the line editor.
     // Writes one character, acting on the control codes 7, 9-13 and 28-31.
     void writeCharacter(unsigned char code);
+    // Writes a text character by character, with no fit rule and no end.
+    void writeText(std::string_view text);
     // Writes one character as its glyph, whatever its code (the line editor shows control codes
     // kept in a line this way). Wraps from the pending column like writeCharacter.
     void writeGlyph(unsigned char code);
     void newLine();
-    // The fit rule for an item of `length` characters: a new line first when it does not fit on
-    // the rest of the row and the cursor is not in column 1.
-    void fitItem(std::size_t length);
     void endItem(PrintEnd end);
 
     int cursorRow() const { return cursor_.row; }
@@ -139,6 +138,9 @@ class Console {
     Host& host() { return host_; }
 
   private:
+    // The fit rule for an item of `length` characters: a new line first when it does not fit on
+    // the rest of the row and the cursor is not in column 1.
+    void fitItem(std::size_t length);
     void drawCell(int row, int column, unsigned char code);
     void scrollViewport();
     void collectKeyPresses(QueueState queue);

@@ -129,10 +129,14 @@ bool isInsideBlank(char character) {
     return isLeadingBlank(character) || character == '\r';
 }
 
+}  // namespace
+
 std::size_t skipLeadingBlanks(std::string_view text, std::size_t position) {
     while (position < text.size() && isLeadingBlank(text[position])) ++position;
     return position;
 }
+
+namespace {
 
 std::size_t skipInsideBlanks(std::string_view text, std::size_t position) {
     while (position < text.size() && isInsideBlank(text[position])) ++position;
@@ -251,7 +255,7 @@ TextString formatForFile(Single value) {
 }
 
 TextString formatMoney(Single value) {
-    constexpr int fieldPlaces = 5;  // the "#####" before the point
+    constexpr int fieldPlaces = static_cast<int>(MoneyMask.find('.')) - 1;  // the "#####"
     constexpr int widerPlaces = 4;  // how far past the field the plain wider form still goes
     const bool negative = value < 0;
 
@@ -407,16 +411,11 @@ ParsedNumber parseNumber(std::string_view text, std::size_t start, CallSite site
 // ---------------------------------------------------------------------------------------------
 
 void printNumber(Console& console, Single value, PrintEnd end) {
-    const TextString item = formatFree(value) + ' ';
-    console.fitItem(item.size());
-    for (const char character : item) console.writeCharacter(static_cast<unsigned char>(character));
-    console.endItem(end);
+    console.printText(formatFree(value) + ' ', end);
 }
 
 void printMoney(Console& console, Single value, PrintEnd end) {
-    for (const char character : formatMoney(value)) {
-        console.writeCharacter(static_cast<unsigned char>(character));
-    }
+    console.writeText(formatMoney(value));
     console.endItem(end);
 }
 

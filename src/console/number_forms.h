@@ -27,6 +27,10 @@ struct ParsedNumber {
 ParsedNumber parseNumber(std::string_view text, std::size_t start = 0,
                          CallSite site = CallSite::current());
 
+// The first position from `position` on that is not a blank, tab or line feed: what goes before
+// a number, and before any item of a typed answer.
+std::size_t skipLeadingBlanks(std::string_view text, std::size_t position);
+
 // The free form and one blank, as one item under the fit rule, then `end`.
 void printNumber(Console& console, Single value, PrintEnd end);
 // The money form written character by character, without the fit rule, then `end`.

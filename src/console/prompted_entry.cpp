@@ -10,11 +10,6 @@ namespace {
 
 constexpr std::string_view redoText = "Redo from start";
 
-// Writes a text character by character, with no fit rule.
-void writeText(Console& console, std::string_view text) {
-    for (char character : text) console.writeCharacter(static_cast<unsigned char>(character));
-}
-
 // Reads the items of a line from left to right; `position_` is where the next item begins.
 class ItemReader {
   public:
@@ -58,9 +53,7 @@ class ItemReader {
         return position_ < line_.size() && line_[position_] == character;
     }
 
-    void skipLeadingBlanks() {
-        while (atCharacter(' ') || atCharacter('\t') || atCharacter('\n')) ++position_;
-    }
+    void skipLeadingBlanks() { position_ = quillfern::skipLeadingBlanks(line_, position_); }
 
     // A text item gets storage of its own; running out of it is the entry's error, not a crash.
     TextString store(std::string_view text) const {
@@ -81,10 +74,10 @@ class ItemReader {
 void showRedo(Console& console, std::optional<int> errorCode) {
     if (errorCode) {
         console.newLine();
-        writeText(console, errorMessage(*errorCode));
+        console.writeText(errorMessage(*errorCode));
     }
     console.newLine();
-    writeText(console, redoText);
+    console.writeText(redoText);
     console.newLine();
 }
 
@@ -110,8 +103,8 @@ std::optional<std::vector<ItemValue>> readItems(std::string_view line,
 std::vector<ItemValue> promptedEntry(Console& console, std::string_view prompt,
                                      const std::vector<ItemKind>& kinds) {
     for (;;) {
-        writeText(console, prompt);
-        writeText(console, "? ");
+        console.writeText(prompt);
+        console.writeText("? ");
         const TextString line = editLine(console);
         console.newLine();
         std::optional<int> errorCode;

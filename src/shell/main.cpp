@@ -73,7 +73,6 @@ class DumpFile {
         if (!stream_) throw StartFailure{*name + ": cannot write the file"};
     }
     bool wanted() const { return !name_.empty(); }
-    const std::string& name() const { return name_; }
     // False once the file could not take what was written; that is said once on standard error.
     bool write(const std::string& text) {
         if (!wanted() || failed_) return !failed_;
