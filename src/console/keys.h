@@ -101,4 +101,21 @@ inline unsigned char altLetter(char upperLetter) {
     return codes[upperLetter - 'A'];
 }
 
+// The scan code of function key `number` (1-12) with its modifiers: Alt wins over Ctrl over
+// Shift, as on the PC keyboard.
+inline unsigned char functionKey(int number, bool shift, bool control, bool alt) {
+    if (number <= 10) {
+        const int offset = number - 1;
+        if (alt) return static_cast<unsigned char>(altF1 + offset);
+        if (control) return static_cast<unsigned char>(ctrlF1 + offset);
+        if (shift) return static_cast<unsigned char>(shiftF1 + offset);
+        return static_cast<unsigned char>(f1 + offset);
+    }
+    const bool eleven = number == 11;
+    if (alt) return eleven ? altF11 : altF12;
+    if (control) return eleven ? ctrlF11 : ctrlF12;
+    if (shift) return eleven ? shiftF11 : shiftF12;
+    return eleven ? f11 : f12;
+}
+
 }  // namespace quillfern::keys

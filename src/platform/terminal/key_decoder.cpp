@@ -1,6 +1,5 @@
 #include "platform/terminal/key_decoder.h"
 
-
 #include "console/keys.h"
 #include "platform/cp437.h"
 
@@ -56,23 +55,6 @@ KeyPress extendedKey(unsigned char scanCode) {
     return {keys::extended(scanCode)};
 }
 
-// The scan code of a function key n (1-12) with its modifiers: Alt wins over Ctrl over Shift,
-// as on the PC keyboard.
-unsigned char functionKeyCode(int number, Modifiers modifiers) {
-    if (number <= 10) {
-        const int offset = number - 1;
-        if (modifiers.alt) return static_cast<unsigned char>(keys::altF1 + offset);
-        if (modifiers.control) return static_cast<unsigned char>(keys::ctrlF1 + offset);
-        if (modifiers.shift) return static_cast<unsigned char>(keys::shiftF1 + offset);
-        return static_cast<unsigned char>(keys::f1 + offset);
-    }
-    const bool eleven = number == 11;
-    if (modifiers.alt) return eleven ? keys::altF11 : keys::altF12;
-    if (modifiers.control) return eleven ? keys::ctrlF11 : keys::ctrlF12;
-    if (modifiers.shift) return eleven ? keys::shiftF11 : keys::shiftF12;
-    return eleven ? keys::f11 : keys::f12;
-}
-
 // The key press of a named key. Combinations the PC keyboard gives no code of their own in the
 // key table (Shift+Up, Alt+Home and the like) arrive as the plain key.
 std::optional<KeyPress> pressOf(NamedKey key, Modifiers modifiers) {
@@ -108,7 +90,8 @@ std::optional<KeyPress> pressOf(NamedKey key, Modifiers modifiers) {
             break;
     }
     const int number = static_cast<int>(key) - static_cast<int>(NamedKey::f1) + 1;
-    return extendedKey(functionKeyCode(number, modifiers));
+    return extendedKey(
+        keys::functionKey(number, modifiers.shift, modifiers.control, modifiers.alt));
 }
 
 // "ESC [ n ~": the editing and function keys by number.

@@ -36,22 +36,6 @@ bool isModifierOrLock(SDL_Scancode scancode) {
     }
 }
 
-// Alt wins over Ctrl over Shift, as on the PC keyboard.
-unsigned char functionKeyCode(int number, bool shift, bool control, bool alt) {
-    if (number <= 10) {
-        const int offset = number - 1;
-        if (alt) return static_cast<unsigned char>(keys::altF1 + offset);
-        if (control) return static_cast<unsigned char>(keys::ctrlF1 + offset);
-        if (shift) return static_cast<unsigned char>(keys::shiftF1 + offset);
-        return static_cast<unsigned char>(keys::f1 + offset);
-    }
-    const bool eleven = number == 11;
-    if (alt) return eleven ? keys::altF11 : keys::altF12;
-    if (control) return eleven ? keys::ctrlF11 : keys::ctrlF12;
-    if (shift) return eleven ? keys::shiftF11 : keys::shiftF12;
-    return eleven ? keys::f11 : keys::f12;
-}
-
 // The editing keys, from the grey block or from the keypad with Num Lock off. Combinations
 // without a code of their own in the key table arrive as the plain key.
 std::optional<unsigned char> editingKeyCode(SDL_Keycode key, bool control, bool numLock) {
@@ -151,7 +135,7 @@ KeyDownOutcome pressOfKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod
         return {std::nullopt, text};
     }
     if (key >= SDLK_F1 && key <= SDLK_F12) {
-        return {extendedKey(functionKeyCode(key - SDLK_F1 + 1, shift, control, alt)), text};
+        return {extendedKey(keys::functionKey(key - SDLK_F1 + 1, shift, control, alt)), text};
     }
     if (auto code = editingKeyCode(key, control, numLock)) return {extendedKey(*code), text};
     switch (key) {
