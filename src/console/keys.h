@@ -3,6 +3,7 @@
 // script produce these, and the line editor and the menu read them; this is the one table.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace quillfern::keys {
@@ -99,6 +100,17 @@ inline unsigned char altLetter(char upperLetter) {
         altA, altB, altC, altD, altE, altF, altG, altH, altI, altJ, altK, altL, altM,
         altN, altO, altP, altQ, altR, altS, altT, altU, altV, altW, altX, altY, altZ};
     return codes[upperLetter - 'A'];
+}
+
+// The scan code of Alt with a capital letter or a digit; nothing for any other character. Alt+1
+// to Alt+9 come first in scan-code order, Alt+0 after them, as on the keyboard.
+inline std::optional<unsigned char> altOf(char upperLetterOrDigit) {
+    if (upperLetterOrDigit >= 'A' && upperLetterOrDigit <= 'Z')
+        return altLetter(upperLetterOrDigit);
+    if (upperLetterOrDigit == '0') return alt0;
+    if (upperLetterOrDigit >= '1' && upperLetterOrDigit <= '9')
+        return static_cast<unsigned char>(alt1 + (upperLetterOrDigit - '1'));
+    return std::nullopt;
 }
 
 // The scan code of function key `number` (1-12) with its modifiers: Alt wins over Ctrl over

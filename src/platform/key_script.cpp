@@ -85,13 +85,7 @@ std::optional<KeyPress> patternKey(std::string_view name) {
         return ordinary(static_cast<char>(name[5] - 'A' + 1));
     }
     if (name.size() == 5 && name.starts_with("Alt+")) {
-        const char key = name[4];
-        if (key >= 'A' && key <= 'Z') return extendedKey(keys::altLetter(key));
-        // Alt+1 to Alt+9 come first in scan-code order, Alt+0 after them, as on the keyboard.
-        if (key == '0') return extendedKey(keys::alt0);
-        if (key >= '1' && key <= '9') {
-            return extendedKey(static_cast<unsigned char>(keys::alt1 + (key - '1')));
-        }
+        if (auto code = keys::altOf(name[4])) return extendedKey(*code);
     }
     return std::nullopt;
 }

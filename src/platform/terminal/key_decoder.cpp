@@ -190,14 +190,9 @@ constexpr int kittyPauseKey = 57362;
 
 // A character typed with Alt held, which terminals send behind an Esc.
 std::optional<KeyPress> altPressOf(unsigned char character) {
-    if (character >= 'a' && character <= 'z')
-        return extendedKey(keys::altLetter(static_cast<char>(character - 32)));
-    if (character >= 'A' && character <= 'Z')
-        return extendedKey(keys::altLetter(static_cast<char>(character)));
-    if (character == '0') return extendedKey(keys::alt0);
-    if (character >= '1' && character <= '9') {
-        return extendedKey(static_cast<unsigned char>(keys::alt1 + (character - '1')));
-    }
+    const char upper = character >= 'a' && character <= 'z' ? static_cast<char>(character - 32)
+                                                            : static_cast<char>(character);
+    if (auto code = keys::altOf(upper)) return extendedKey(*code);
     return std::nullopt;
 }
 

@@ -111,11 +111,8 @@ std::optional<unsigned char> controlCodeOf(SDL_Keycode key) {
 }
 
 std::optional<unsigned char> altCodeOf(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z)
-        return keys::altLetter(static_cast<char>(key - SDLK_a + 'A'));
-    if (key == SDLK_0) return keys::alt0;
-    if (key >= SDLK_1 && key <= SDLK_9)
-        return static_cast<unsigned char>(keys::alt1 + (key - SDLK_1));
+    if (key >= SDLK_a && key <= SDLK_z) return keys::altOf(static_cast<char>(key - SDLK_a + 'A'));
+    if (key >= SDLK_0 && key <= SDLK_9) return keys::altOf(static_cast<char>(key));
     return std::nullopt;
 }
 
