@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/font_file.h"
+#include "platform/os/font_file.h"
 #include "shell/title_screen.h"
 #if defined(QUILLFERN_HAVE_TERMINAL)
 #include "platform/terminal/terminal_host.h"

@@ -12,12 +12,12 @@
 #include <string>
 #include <thread>
 
-#include "platform/font_file.h"
-#include "platform/headless_host.h"
-#include "platform/key_script.h"
-#include "platform/posix_file_service.h"
-#include "platform/printer_ports.h"
-#include "platform/system_command_interpreter.h"
+#include "platform/os/font_file.h"
+#include "platform/headless/headless_host.h"
+#include "platform/headless/key_script.h"
+#include "platform/os/posix_file_service.h"
+#include "platform/os/printer_ports.h"
+#include "platform/os/system_command_interpreter.h"
 #include "shell/program_run.h"
 
 namespace {

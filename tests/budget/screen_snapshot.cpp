@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/screen_dump.h"
+#include "platform/headless/screen_dump.h"
 #include "support/session.h"
 
 namespace quillfern::testing {

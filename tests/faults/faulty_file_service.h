@@ -14,7 +14,7 @@
 #include <string>
 
 #include "files/file_service.h"
-#include "platform/os_errors.h"
+#include "platform/os/os_errors.h"
 
 namespace quillfern::testing {
 

@@ -1,7 +1,7 @@
 // The command interpreter named by COMSPEC: started directly with "/C" and the command, its
 // output written at the text cursor, the console handed over around it, the failures to start
 // it, and the pause done by the program itself where no interpreter is named.
-#include "platform/system_command_interpreter.h"
+#include "platform/os/system_command_interpreter.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "fake_file_service.h"
-#include "platform/posix_file_service.h"
+#include "platform/os/posix_file_service.h"
 #include "support/session.h"
 #include "support/test_console.h"
 

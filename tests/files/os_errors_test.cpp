@@ -1,5 +1,5 @@
 // The one table from the system's error numbers to the numbered errors.
-#include "platform/os_errors.h"
+#include "platform/os/os_errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The real file service on files in a temporary directory: what each refusal of the system
 // becomes, and a save that puts a complete file in place or leaves the old one whole.
-#include "platform/posix_file_service.h"
+#include "platform/os/posix_file_service.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,7 +1,7 @@
 // The real destinations: a regular file appended to, a FIFO with and without a reader, character
 // devices, a command fed through a pipe, and the print spooler by default; and the sorting of
 // each system condition into its numbered error.
-#include "platform/printer_ports.h"
+#include "platform/os/printer_ports.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/printer_conditions.h"
+#include "platform/os/printer_conditions.h"
 #include "support/raised_error.h"
 #include "support/session.h"
 

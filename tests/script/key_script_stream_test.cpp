@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_host.h"
-#include "platform/key_script.h"
+#include "platform/headless/headless_host.h"
+#include "platform/headless/key_script.h"
 #include "script_fault.h"
 
 namespace quillfern {

@@ -1,4 +1,4 @@
-#include "platform/screen_dump.h"
+#include "platform/headless/screen_dump.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_host.h"
-#include "platform/key_script.h"
-#include "platform/posix_file_service.h"
-#include "platform/system_command_interpreter.h"
+#include "platform/headless/headless_host.h"
+#include "platform/headless/key_script.h"
+#include "platform/os/posix_file_service.h"
+#include "platform/os/system_command_interpreter.h"
 #include "support/test_console.h"
 
 namespace quillfern {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_host.h"
-#include "platform/key_script.h"
-#include "platform/screen_dump.h"
+#include "platform/headless/headless_host.h"
+#include "platform/headless/key_script.h"
+#include "platform/headless/screen_dump.h"
 #include "support/session.h"
 #include "support/test_console.h"
 

@@ -14,7 +14,7 @@
 #include "files/file_service.h"
 #include "files/help_viewer.h"
 #include "files/printer.h"
-#include "platform/command_line.h"
+#include "app/command_line.h"
 
 namespace quillfern::testing {
 

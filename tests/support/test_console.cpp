@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/font_file.h"
+#include "platform/os/font_file.h"
 
 namespace quillfern::testing {
 

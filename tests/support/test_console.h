@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 
 namespace quillfern::testing {
 

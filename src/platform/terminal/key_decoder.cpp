@@ -1,7 +1,7 @@
 #include "platform/terminal/key_decoder.h"
 
 #include "console/keys.h"
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 namespace quillfern {
 

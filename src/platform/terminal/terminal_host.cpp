@@ -23,9 +23,9 @@
 
 #include "console/console.h"
 #include "console/palette.h"
-#include "platform/headless_host.h"
-#include "platform/host_signals.h"
-#include "platform/input_host.h"
+#include "platform/os/clock.h"
+#include "platform/os/host_signals.h"
+#include "platform/os/input_host.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_frame.h"

@@ -14,9 +14,9 @@
 
 #include "console/console.h"
 #include "console/palette.h"
-#include "platform/headless_host.h"
-#include "platform/host_signals.h"
-#include "platform/input_host.h"
+#include "platform/os/clock.h"
+#include "platform/os/host_signals.h"
+#include "platform/os/input_host.h"
 #include "platform/window/sdl_library.h"
 #include "platform/window/window_keys.h"
 

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "console/keys.h"
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 namespace quillfern {
 

@@ -1,4 +1,4 @@
-#include "platform/printer_ports.h"
+#include "platform/os/printer_ports.h"
 
 #include <sys/stat.h>
 
@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/printer_command.h"
-#include "platform/printer_descriptor.h"
+#include "platform/os/printer_command.h"
+#include "platform/os/printer_descriptor.h"
 
 namespace quillfern {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
-#include "platform/font_file.h"
-#include "platform/headless_host.h"
-#include "platform/key_script.h"
-#include "platform/posix_file_service.h"
-#include "platform/printer_ports.h"
-#include "platform/screen_dump.h"
-#include "platform/system_command_interpreter.h"
+#include "app/command_line.h"
+#include "platform/os/font_file.h"
+#include "platform/headless/headless_host.h"
+#include "platform/headless/key_script.h"
+#include "platform/os/posix_file_service.h"
+#include "platform/os/printer_ports.h"
+#include "platform/headless/screen_dump.h"
+#include "platform/os/system_command_interpreter.h"
 #include "shell/program_run.h"
 #if defined(QUILLFERN_HAVE_TERMINAL)
 #include "platform/terminal/terminal_host.h"

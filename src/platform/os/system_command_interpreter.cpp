@@ -1,4 +1,4 @@
-#include "platform/system_command_interpreter.h"
+#include "platform/os/system_command_interpreter.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/spawn_settings.h"
+#include "console/cp437.h"
+#include "platform/os/spawn_settings.h"
 
 extern char** environ;
 

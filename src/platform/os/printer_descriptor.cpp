@@ -1,4 +1,4 @@
-#include "platform/printer_descriptor.h"
+#include "platform/os/printer_descriptor.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -13,8 +13,8 @@
 #include <ctime>
 #include <optional>
 
-#include "platform/open_retrying.h"
-#include "platform/printer_conditions.h"
+#include "platform/os/open_retrying.h"
+#include "platform/os/printer_conditions.h"
 
 namespace quillfern {
 

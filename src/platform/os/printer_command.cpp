@@ -1,4 +1,4 @@
-#include "platform/printer_command.h"
+#include "platform/os/printer_command.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/printer_conditions.h"
-#include "platform/printer_descriptor.h"
-#include "platform/spawn_settings.h"
+#include "platform/os/printer_conditions.h"
+#include "platform/os/printer_descriptor.h"
+#include "platform/os/spawn_settings.h"
 
 extern char** environ;
 

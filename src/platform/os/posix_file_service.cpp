@@ -1,4 +1,4 @@
-#include "platform/posix_file_service.h"
+#include "platform/os/posix_file_service.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/open_retrying.h"
-#include "platform/os_errors.h"
+#include "platform/os/open_retrying.h"
+#include "platform/os/os_errors.h"
 
 namespace quillfern {
 

@@ -1,15 +1,11 @@
-#include "platform/headless_host.h"
+#include "platform/headless/headless_host.h"
 
 #include <cstdio>
-#include <ctime>
 #include <thread>
 
-namespace quillfern {
+#include "platform/os/clock.h"
 
-std::optional<ScriptStep> ScriptStepList::nextStep() {
-    if (next_ >= steps_.size()) return std::nullopt;
-    return std::move(steps_[next_++]);
-}
+namespace quillfern {
 
 HeadlessHost::HeadlessHost(std::vector<ScriptStep> script, HeadlessOptions options)
     : HeadlessHost(std::make_unique<ScriptStepList>(std::move(script)), std::move(options)) {}
@@ -103,20 +99,6 @@ void HeadlessHost::writeConsoleOutput(std::string_view bytes) {
     consoleOutput_.append(bytes);
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fflush(stdout);
-}
-
-ClockReading systemClock() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return {local.tm_year + 1900,
-            local.tm_mon + 1,
-            local.tm_mday,
-            local.tm_hour,
-            local.tm_min,
-            local.tm_sec,
-            static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
 }  // namespace quillfern

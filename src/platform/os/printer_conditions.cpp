@@ -1,4 +1,4 @@
-#include "platform/printer_conditions.h"
+#include "platform/os/printer_conditions.h"
 
 #include <linux/lp.h>
 #include <sys/ioctl.h>

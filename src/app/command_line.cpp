@@ -1,10 +1,10 @@
-#include "platform/command_line.h"
+#include "app/command_line.h"
 
 #include <functional>
 #include <string_view>
 #include <utility>
 
-#include "platform/key_script.h"
+#include "platform/headless/key_script.h"
 
 namespace quillfern {
 

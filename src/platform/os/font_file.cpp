@@ -1,4 +1,4 @@
-#include "platform/font_file.h"
+#include "platform/os/font_file.h"
 
 #include <zlib.h>
 

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless_host.h"
+#include "platform/headless/script_step.h"
 
 namespace quillfern {
 

@@ -1,4 +1,4 @@
-#include "platform/key_script.h"
+#include "platform/headless/key_script.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "console/keys.h"
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 namespace quillfern {
 

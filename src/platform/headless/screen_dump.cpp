@@ -1,4 +1,4 @@
-#include "platform/screen_dump.h"
+#include "platform/headless/screen_dump.h"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "console/palette.h"
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 namespace quillfern {
 
