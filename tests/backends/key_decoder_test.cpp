@@ -71,6 +71,8 @@ TEST(TerminalKeyDecoder, Utf8BecomesCodePage437) {
         {"\xf0\x9f\x98\x80x", {noCode, "x"}},  // nor has an emoji; what follows still arrives
         {"\x80x", {"x"}},                      // a stray continuation byte is dropped
         {"\xc3x", {"x"}},                      // a broken character is dropped
+        {"\xc0\xa0x", {"x"}},                  // an overlong space is no space
+        {"\xe0\x80\x80x", {"x"}},              // nor is an overlong NUL a key of code 0
     });
 }
 

@@ -184,7 +184,9 @@ TEST(WindowKeys, TextInputBecomesCodePage437) {
         {"\xe2\x82\xac", {}},  // the euro sign: no code
         {"\xc2\xbd"
          "x",
-         {"\xab", "x"}},  // one half is 171
+         {"\xab", "x"}},           // one half is 171
+        {"\xc0\xa0x", {"x"}},      // an overlong space is no character
+        {"\xe0\x80\x80x", {"x"}},  // nor is an overlong NUL
     };
     for (const auto& testCase : cases) {
         std::vector<std::string> codes;

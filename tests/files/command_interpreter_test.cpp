@@ -189,6 +189,10 @@ TEST(InterpreterOutput, BecomesConsoleText) {
          {"\xC3"
           "A"},
          "?A"},
+        // Overlong forms are refused byte by byte, never shown as the space or NUL they spell.
+        {"an overlong space", {"\xC0\xA0"}, "??"},
+        {"an overlong NUL", {"\xE0\x80\x80"}, "???"},
+        {"an overlong NUL split between blocks", {"\xE0", "\x80\x80"}, "???"},
     };
     for (const OutputCase& testCase : cases) {
         std::string pending;

@@ -133,6 +133,10 @@ TEST(KeyScript, RejectsBadScriptsWithThePlace) {
         {"a\x80", 1, 2, "the script is not valid UTF-8"},
         {"\xE2\x96", 1, 1, "the script is not valid UTF-8"},
         {"\xC0\xAF", 1, 1, "the script is not valid UTF-8"},
+        // Overlong spellings of a space and of NUL, and a surrogate, are refused like any other.
+        {"a\xC0\xA0", 1, 2, "the script is not valid UTF-8"},
+        {"\xE0\x80\x80", 1, 1, "the script is not valid UTF-8"},
+        {"\xED\xA0\x80", 1, 1, "the script is not valid UTF-8"},
     };
     for (const ScriptFault& bad : cases) {
         expectScriptFault(bad, bad.script, [&] { parseKeyScript(bad.script); });

@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "console/keys.h"
 #include "console/cp437.h"
+#include "console/keys.h"
+#include "console/utf8.h"
 
 namespace quillfern {
 
@@ -177,31 +178,18 @@ class Utf8Decoder {
         throw KeyScriptError(line_, column_, "the script is not valid UTF-8");
     }
 
+    // Gathers the bytes of one character until the decoder takes or refuses them; a script that
+    // ends inside a character is refused too.
     char32_t decode(unsigned char lead) {
-        int length = 1;
-        char32_t value = lead;
-        if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            value = lead & 0x07;
-        } else if (lead >= 0xE0) {
-            length = lead <= 0xEF ? 3 : 0;
-            value = lead & 0x0F;
-        } else if (lead >= 0xC2) {
-            length = 2;
-            value = lead & 0x1F;
-        } else if (lead >= 0x80) {
-            length = 0;
-        }
-        if (length == 0) fail();
-        for (int extra = 1; extra < length; ++extra) {
+        std::string sequence(1, static_cast<char>(lead));
+        for (;;) {
+            const Utf8Step step = decodeUtf8(sequence);
+            if (step.status == Utf8Status::character) return step.character;
+            if (step.status == Utf8Status::invalid) fail();
             const auto next = nextByte();
-            if (!next || (*next & 0xC0) != 0x80) fail();
-            value = (value << 6) | (*next & 0x3F);
+            if (!next) fail();
+            sequence += static_cast<char>(*next);
         }
-        // Overlong forms and surrogates are not characters.
-        const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
-        if (overlong || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) fail();
-        return value;
     }
 
     std::istream& input_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 #include "platform/os/spawn_settings.h"
 
 extern char** environ;
@@ -89,21 +90,13 @@ void runInterpreter(Console& console, const std::string& interpreter, const std:
             consoleTextOfOutput(std::string_view(block, static_cast<std::size_t>(count)), pending));
         console.present();
     }
-    if (!pending.empty()) console.writeConsoleOutput(pending);
+    // Output that ends inside a character: the unfinished character is refused like any other.
+    if (!pending.empty()) console.writeConsoleOutput("?");
     ::close(readEnd);
 
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-}
-
-// The length of the UTF-8 sequence a lead byte opens, or 0 for a byte that opens none.
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 0;
 }
 
 }  // namespace
@@ -112,45 +105,25 @@ TextString consoleTextOfOutput(std::string_view bytes, std::string& pending) {
     std::string input = pending + std::string(bytes);
     pending.clear();
     TextString text;
-    std::size_t position = 0;
-    while (position < input.size()) {
-        const auto lead = static_cast<unsigned char>(input[position]);
-        if (lead == '\n') {
+    std::string_view rest = input;
+    while (!rest.empty()) {
+        if (rest.front() == '\n') {
             if (text.empty() || text.back() != '\r') text += '\r';
             text += '\n';
-            ++position;
+            rest.remove_prefix(1);
             continue;
         }
-        const std::size_t length = sequenceLength(lead);
-        if (length == 1) {
-            text += static_cast<char>(lead);
-            ++position;
-            continue;
-        }
-        if (length == 0) {
-            text += '?';
-            ++position;
-            continue;
-        }
-        if (position + length > input.size()) {
-            pending = input.substr(position);
+        const Utf8Step step = decodeUtf8(rest);
+        if (step.status == Utf8Status::incomplete) {
+            pending = std::string(rest);  // the rest of the character comes with the next block
             break;
         }
-        char32_t character = lead & (0x7F >> length);
-        bool wellFormed = true;
-        for (std::size_t index = 1; index < length; ++index) {
-            const auto continuation = static_cast<unsigned char>(input[position + index]);
-            if ((continuation & 0xC0) != 0x80) wellFormed = false;
-            character = (character << 6) | (continuation & 0x3F);
-        }
-        if (!wellFormed) {
-            text += '?';
-            ++position;
-            continue;
-        }
-        const std::optional<unsigned char> code = unicodeToCp437(character);
+        rest.remove_prefix(step.length);
+        // A refused sequence shows as a question mark, as a character the code page lacks does:
+        // the output shows that something was there, and never a character it did not send.
+        const std::optional<unsigned char> code =
+            step.status == Utf8Status::character ? unicodeToCp437(step.character) : std::nullopt;
         text += code ? static_cast<char>(*code) : '?';
-        position += length;
     }
     return text;
 }

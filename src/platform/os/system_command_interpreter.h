@@ -19,9 +19,9 @@ class SystemCommandInterpreter : public CommandInterpreter {
 };
 
 // The text of an interpreter's output as the console shows it: UTF-8 turned into code page 437
-// (a character without a glyph there becomes "?"), and a line feed without a carriage return
-// before it given one, as a terminal does. `pending` carries an incomplete sequence from one
-// block of output to the next.
+// (a character without a glyph there, and a sequence the UTF-8 decoder refuses, becomes "?"),
+// and a line feed without a carriage return before it given one, as a terminal does. `pending`
+// carries an incomplete sequence from one block of output to the next.
 TextString consoleTextOfOutput(std::string_view bytes, std::string& pending);
 
 }  // namespace quillfern

@@ -1,7 +1,8 @@
 #include "platform/terminal/key_decoder.h"
 
-#include "console/keys.h"
 #include "console/cp437.h"
+#include "console/keys.h"
+#include "console/utf8.h"
 
 namespace quillfern {
 
@@ -248,7 +249,7 @@ void TerminalKeyDecoder::decode(std::vector<KeyPress>& out) {
         if (byte == static_cast<unsigned char>(escape)) {
             completion = decodeEscape(out);
         } else if (byte >= 0x80) {
-            completion = decodeUtf8(out);
+            completion = decodeCharacter(out);
         } else {
             out.push_back(bytePressOf(byte).value_or(KeyPress{}));
             pending_.erase(0, 1);
@@ -352,35 +353,15 @@ TerminalKeyDecoder::Completion TerminalKeyDecoder::decodeEscape(std::vector<KeyP
     return Completion::finished;
 }
 
-TerminalKeyDecoder::Completion TerminalKeyDecoder::decodeUtf8(std::vector<KeyPress>& out) {
-    const auto lead = static_cast<unsigned char>(pending_[0]);
-    std::size_t length = 0;
-    char32_t value = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        pending_.erase(0, 1);  // a stray continuation byte
-        return Completion::finished;
-    }
-    for (std::size_t index = 1; index < length; ++index) {
-        if (index >= pending_.size()) return Completion::unfinished;
-        const auto next = static_cast<unsigned char>(pending_[index]);
-        if ((next & 0xC0) != 0x80) {
-            pending_.erase(0, index);  // broken: drop what was read, decode the rest afresh
-            return Completion::finished;
-        }
-        value = (value << 6) | (next & 0x3F);
-    }
-    pending_.erase(0, length);
+TerminalKeyDecoder::Completion TerminalKeyDecoder::decodeCharacter(std::vector<KeyPress>& out) {
+    const Utf8Step step = decodeUtf8(pending_);
+    if (step.status == Utf8Status::incomplete) return Completion::unfinished;
+    pending_.erase(0, step.length);
+    // A refused sequence (a stray continuation byte, a broken or overlong character) is no
+    // character: it is dropped, and what follows it is decoded afresh.
+    if (step.status == Utf8Status::invalid) return Completion::finished;
     // Characters outside the code page have no key code: their press queues nothing.
-    const auto code = unicodeToCp437(value);
+    const auto code = unicodeToCp437(step.character);
     out.push_back(code && *code >= 0x20 ? ordinary(*code) : KeyPress{});
     return Completion::finished;
 }

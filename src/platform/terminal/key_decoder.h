@@ -35,7 +35,7 @@ class TerminalKeyDecoder {
     // Decodes what it can from the front of pending_; stops at an unfinished sequence.
     void decode(std::vector<KeyPress>& out);
     Completion decodeEscape(std::vector<KeyPress>& out);
-    Completion decodeUtf8(std::vector<KeyPress>& out);
+    Completion decodeCharacter(std::vector<KeyPress>& out);
 
     std::string pending_;
     std::optional<TimePoint> unfinishedSince_;

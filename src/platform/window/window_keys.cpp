@@ -2,8 +2,9 @@
 
 #include <cctype>
 
-#include "console/keys.h"
 #include "console/cp437.h"
+#include "console/keys.h"
+#include "console/utf8.h"
 
 namespace quillfern {
 
@@ -164,21 +165,13 @@ KeyDownOutcome pressOfKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod
 
 std::vector<KeyPress> pressesOfText(std::string_view utf8) {
     std::vector<KeyPress> presses;
-    std::size_t index = 0;
-    while (index < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[index]);
-        std::size_t length = lead < 0x80             ? 1
-                             : (lead & 0xE0) == 0xC0 ? 2
-                             : (lead & 0xF0) == 0xE0 ? 3
-                             : (lead & 0xF8) == 0xF0 ? 4
-                                                     : 1;
-        char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-        if (index + length > utf8.size()) break;
-        for (std::size_t offset = 1; offset < length; ++offset) {
-            value = (value << 6) | (static_cast<unsigned char>(utf8[index + offset]) & 0x3F);
-        }
-        index += length;
-        if (auto code = unicodeToCp437(value); code && *code >= 0x20)
+    while (!utf8.empty()) {
+        const Utf8Step step = decodeUtf8(utf8);
+        // Text input comes in whole characters; a cut-off one at the end is no character.
+        if (step.status == Utf8Status::incomplete) break;
+        utf8.remove_prefix(step.length);
+        if (step.status == Utf8Status::invalid) continue;  // refused bytes are no character
+        if (auto code = unicodeToCp437(step.character); code && *code >= 0x20)
             presses.push_back(ordinary(*code));
     }
     return presses;
