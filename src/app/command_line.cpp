@@ -1,8 +1,11 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/headless/key_script.h"
 
@@ -58,36 +61,76 @@ const std::vector<ValueOption>& valueOptions() {
     return options;
 }
 
+// The options that take no value, and what each sets.
+struct FlagOption {
+    std::string_view name;
+    bool CommandLine::*field;
+};
+
+constexpr FlagOption flagOptions[] = {
+    {"--help", &CommandLine::help},
+    {"--version", &CommandLine::version},
+    {"--console-redirected", &CommandLine::consoleRedirected},
+};
+
+// The long option `written` names: itself, or the one option it is the start of. A start that
+// fits several is refused, so that an option added later never changes what a line means
+// without saying so.
+std::string_view resolveLongOption(std::string_view written) {
+    std::vector<std::string_view> names;
+    for (const FlagOption& option : flagOptions) names.push_back(option.name);
+    for (const ValueOption& option : valueOptions()) names.push_back(option.name);
+    std::vector<std::string_view> starts;
+    for (const std::string_view name : names) {
+        if (name == written) return name;
+        if (written.size() > 2 && name.starts_with(written)) starts.push_back(name);
+    }
+    if (starts.size() == 1) return starts.front();
+    if (starts.empty()) return {};
+    std::string list;
+    for (const std::string_view name : starts)
+        list += (list.empty() ? "" : ", ") + std::string(name);
+    throw CommandLineError("option \"" + std::string(written) + "\" is ambiguous: " + list);
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
-    for (const std::string& argument : arguments) {
-        if (argument == "--help") {
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
+        if (argument == "-h") {
             line.help = true;
             continue;
         }
-        if (argument == "--version") {
+        if (argument == "-V") {
             line.version = true;
             continue;
         }
-        if (argument == "--console-redirected") {
-            line.consoleRedirected = true;
+        const std::size_t equals = argument.find('=');
+        const std::string_view written = std::string_view(argument).substr(0, equals);
+        const std::string_view name =
+            written.starts_with("--") ? resolveLongOption(written) : std::string_view{};
+        if (name.empty())
+            throw CommandLineError("unknown option \"" + argument + "\" (see --help)");
+        if (const auto flag = std::ranges::find(flagOptions, name, &FlagOption::name);
+            flag != std::end(flagOptions)) {
+            if (equals != std::string::npos) {
+                throw CommandLineError(std::string(name) + " takes no value");
+            }
+            line.*flag->field = true;
             continue;
         }
-        const std::size_t equals = argument.find('=');
-        const std::string_view name = std::string_view(argument).substr(0, equals);
-        bool known = false;
-        for (const ValueOption& option : valueOptions()) {
-            if (option.name != name) continue;
-            if (equals == std::string::npos) {
-                throw CommandLineError(std::string(name) + " needs a value: " + std::string(name) +
-                                       "=...");
-            }
+        const ValueOption& option = *std::ranges::find(valueOptions(), name, &ValueOption::name);
+        // The value follows the sign, or is the next argument, whatever it looks like.
+        if (equals != std::string::npos) {
             option.take(line, argument.substr(equals + 1));
-            known = true;
+        } else if (index + 1 < arguments.size()) {
+            option.take(line, arguments[++index]);
+        } else {
+            throw CommandLineError(std::string(name) + " needs a value: " + std::string(name) +
+                                   "=... or " + std::string(name) + " ...");
         }
-        if (!known) throw CommandLineError("unknown option \"" + argument + "\" (see --help)");
     }
     // A terminal or a window is driven by a person: a script, dumps and a standing clock would
     // only be ignored there.
@@ -110,10 +153,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     return line;
 }
 
+std::string versionText() {
+    return "Quillfern Personal Finance v" QUILLFERN_RELEASE
+           "\n"
+           "Copyright (C) 2002 Quillfern Software\n"
+           "This is free software under the MIT licence; there is NO WARRANTY.\n";
+}
+
 std::string usageText() {
     return "usage: quillfern [--display=headless|terminal|window] [--keys=FILE] [--screen=FILE]\n"
            "                 [--colors=FILE] [--png=FILE] [--clock=YYYY-MM-DDTHH:MM:SS.hh]\n"
-           "                 [--console-redirected] [--printer=DEST] [--help] [--version]\n"
+           "                 [--console-redirected] [--printer=DEST] [-h|--help] [-V|--version]\n"
            "\n"
            "A weekly budget worksheet for the keyboard. BUDGET.DAT and READAT.TXT are looked up\n"
            "in the current directory.\n"
@@ -129,9 +179,11 @@ std::string usageText() {
            "  --console-redirected   a fatal report goes to standard output and no key is awaited\n"
            "  --printer=DEST         where printing goes: a path, or |COMMAND to pipe to a "
            "command\n"
-           "  --help                 prints this text\n"
-           "  --version              prints the version\n"
+           "  -h, --help             prints this text\n"
+           "  -V, --version          prints the version\n"
            "\n"
+           "A value may also follow its option as the next argument (--display terminal), and a\n"
+           "long option may be shortened to any start that no other option shares (--disp).\n"
            "--keys, --screen, --colors, --png, --clock and --console-redirected are for\n"
            "--display=headless.\n";
 }

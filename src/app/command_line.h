@@ -41,5 +41,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // What --help prints.
 std::string usageText();
+// What --version prints: the version as the screens show it and the copyright line.
+std::string versionText();
 
 }  // namespace quillfern

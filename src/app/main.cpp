@@ -1,8 +1,10 @@
 // The program's entry: reads the command line, loads the console font, builds the real services
 // and the host, runs the program and, for a headless run, writes the dumps of its screens.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -12,12 +14,12 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "platform/os/font_file.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/key_script.h"
+#include "platform/headless/screen_dump.h"
+#include "platform/os/font_file.h"
 #include "platform/os/posix_file_service.h"
 #include "platform/os/printer_ports.h"
-#include "platform/headless/screen_dump.h"
 #include "platform/os/system_command_interpreter.h"
 #include "shell/program_run.h"
 #if defined(QUILLFERN_HAVE_TERMINAL)
@@ -174,15 +176,17 @@ int runOnDisplay(const CommandLine& line, const Font& font) {
     }
 }
 
+// Writes the text of --help or --version; a failed write (a full disk) is an error, not a
+// silent success.
+int writeStandardOutput(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "quillfern: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+}
+
 int run(const CommandLine& line) {
-    if (line.help) {
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
-    }
-    if (line.version) {
-        std::printf("quillfern %s\n", QUILLFERN_VERSION);
-        return 0;
-    }
+    if (line.help) return writeStandardOutput(usageText());
+    if (line.version) return writeStandardOutput(versionText());
     std::string problem;
     const std::optional<Font> font = loadConsoleFont(defaultFontPath, problem);
     if (!font) {

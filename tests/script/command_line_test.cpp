@@ -41,6 +41,22 @@ TEST(CommandLine, DisplayKinds) {
     EXPECT_EQ(parseCommandLine({"--display=window"}).display, Display::window);
 }
 
+// A value may follow its option as the next argument, and a long option may be shortened to a
+// start no other option shares, as GNU programs allow.
+TEST(CommandLine, TakesGnuForms) {
+    const CommandLine line = parseCommandLine({"--display", "headless", "--keys", "-", "--scr",
+                                               "s.txt", "--printer", "--odd=name", "-h", "-V"});
+    EXPECT_EQ(line.display, Display::headless);
+    EXPECT_EQ(line.keysFile, "-");
+    EXPECT_EQ(line.screenFile, "s.txt");
+    EXPECT_EQ(line.printer, "--odd=name");
+    EXPECT_TRUE(line.help);
+    EXPECT_TRUE(line.version);
+    EXPECT_EQ(parseCommandLine({"--disp=window"}).display, Display::window);
+    EXPECT_TRUE(parseCommandLine({"--vers"}).version);
+    EXPECT_TRUE(parseCommandLine({"--display=headless", "--cons"}).consoleRedirected);
+}
+
 struct BadLine {
     std::vector<std::string> arguments;
     const char* message;
@@ -50,9 +66,14 @@ TEST(CommandLine, RejectsBadLinesWithOneClearLine) {
     const BadLine cases[] = {
         {{"--frobnicate"}, "unknown option \"--frobnicate\" (see --help)"},
         {{"keys.txt"}, "unknown option \"keys.txt\" (see --help)"},
-        {{"--help=yes"}, "unknown option \"--help=yes\" (see --help)"},
+        {{"--help=yes"}, "--help takes no value"},
+        {{"-x"}, "unknown option \"-x\" (see --help)"},
+        {{"--"}, "unknown option \"--\" (see --help)"},
+        {{"--c"}, "option \"--c\" is ambiguous: --console-redirected, --colors, --clock"},
+        {{"--displays=window"}, "unknown option \"--displays=window\" (see --help)"},
+        {{"--keys"}, "--keys needs a value: --keys=... or --keys ..."},
         {{"--display=curses"}, "--display must be headless, terminal or window, not \"curses\""},
-        {{"--display"}, "--display needs a value: --display=..."},
+        {{"--display"}, "--display needs a value: --display=... or --display ..."},
         {{"--keys="}, "--keys needs a file name"},
         {{"--clock=2002-03-04"},
          "--clock needs a moment YYYY-MM-DDTHH:MM:SS.hh, not \"2002-03-04\""},

@@ -3,7 +3,9 @@
 // the script runs out.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,9 +75,41 @@ TEST(ProgramBinary, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.standardOutput.substr(0, 48),
               "usage: quillfern [--display=headless|terminal|wi");
-    const BinaryResult version = runBinary({"--version"});
+    EXPECT_EQ(runBinary({"-h"}).standardOutput, help.standardOutput);
+    const BinaryResult version = runBinary({"-V"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.standardOutput, "quillfern 3.4.2002\n");
+    EXPECT_EQ(version.standardOutput.substr(0, version.standardOutput.find('\n')),
+              "Quillfern Personal Finance v3.04.2002");
+    EXPECT_NE(version.standardOutput.find("\nCopyright (C) 2002 Quillfern Software\n"),
+              std::string::npos);
+}
+
+// The version the program reports is the one its screens show.
+TEST(ProgramBinary, VersionIsTheOneTheExitScreenShows) {
+    const BinaryResult exit =
+        runBinary({"--display=headless", "--keys=-", "--screen=/dev/stdout"}, "{Shift}0");
+    const BinaryResult version = runBinary({"--version"});
+    const std::string first = version.standardOutput.substr(0, version.standardOutput.find('\n'));
+    const std::string release = first.substr(first.rfind(' ') + 1);
+    EXPECT_EQ(release.front(), 'v') << first;
+    EXPECT_NE(exit.standardOutput.find(" " + release + "\n"), std::string::npos)
+        << exit.standardOutput;
+}
+
+// --help and --version written where nothing fits: one line of error and status 1, not success.
+TEST(ProgramBinary, HelpAndVersionThatCannotBeWrittenFail) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const std::filesystem::path directory = testing::makeTemporaryDirectory();
+    for (const char* option : {"--help", "--version"}) {
+        const std::string command = std::string("'") + QUILLFERN_BINARY + "' " + option +
+                                    " >/dev/full 2>'" + (directory / "error").string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << option;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << option;
+        EXPECT_EQ(readFile(directory / "error"),
+                  "quillfern: cannot write to standard output: No space left on device\n");
+    }
+    std::filesystem::remove_all(directory);
 }
 
 TEST(ProgramBinary, DumpsMatchTheGoldenScreens) {
