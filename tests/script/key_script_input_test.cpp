@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/system_call.h"
 #include "support/session.h"
 
 namespace quillfern {
@@ -54,16 +55,15 @@ PipedRun runThroughPipe(const std::vector<std::string>& arguments, const std::st
     const auto previous = std::signal(SIGPIPE, SIG_IGN);
     std::size_t written = 0;
     while (written < input.size()) {
-        const ssize_t count = write(ends[1], input.data() + written, input.size() - written);
-        if (count < 0 && errno == EINTR) continue;
+        const ssize_t count =
+            writeRetrying(ends[1], input.data() + written, input.size() - written);
         if (count <= 0) break;
         written += static_cast<std::size_t>(count);
     }
     close(ends[1]);
     std::signal(SIGPIPE, previous);
     int waitStatus = 0;
-    while (waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
-    }
+    waitRetrying(child, &waitStatus);
     PipedRun run;
     run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
     run.standardError = readFile(errorPath);

@@ -12,9 +12,10 @@
 
 #include "platform/headless/headless_host.h"
 #include "platform/headless/key_script.h"
+#include "platform/headless/screen_dump.h"
 #include "platform/os/posix_file_service.h"
 #include "platform/os/printer_ports.h"
-#include "platform/headless/screen_dump.h"
+#include "platform/os/system_call.h"
 #include "platform/os/system_command_interpreter.h"
 #include "shell/program_run.h"
 #include "support/test_console.h"
@@ -152,8 +153,7 @@ BinaryResult runBinary(const std::vector<std::string>& arguments, const std::str
         _exit(127);
     }
     int waitStatus = 0;
-    while (waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
-    }
+    waitRetrying(child, &waitStatus);
     BinaryResult result;
     result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
     result.standardOutput = readFile(outputPath);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/host.h"
+#include "platform/os/system_call.h"
 
 namespace quillfern {
 
@@ -46,8 +47,7 @@ class InputHost : public Host {
     // The console output, when it is redirected, goes to standard output as it is.
     void writeConsoleOutput(std::string_view bytes) override {
         while (!bytes.empty()) {
-            const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR) continue;
+            const ssize_t written = writeRetrying(STDOUT_FILENO, bytes.data(), bytes.size());
             if (written <= 0) return;
             bytes.remove_prefix(static_cast<std::size_t>(written));
         }

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/os/open_retrying.h"
 #include "platform/os/os_errors.h"
+#include "platform/os/system_call.h"
 
 namespace quillfern {
 
@@ -30,10 +30,7 @@ class PosixInputFile : public InputFile {
     PosixInputFile& operator=(const PosixInputFile&) = delete;
 
     std::size_t read(char* buffer, std::size_t size, CallSite site) override {
-        ssize_t count;
-        do {
-            count = ::read(descriptor_, buffer, size);
-        } while (count < 0 && errno == EINTR);
+        const ssize_t count = readRetrying(descriptor_, buffer, size);
         if (count < 0) raiseFileError(errno, FileOperation::read, site);
         return static_cast<std::size_t>(count);
     }
@@ -45,8 +42,7 @@ class PosixInputFile : public InputFile {
 // Writes every byte of `bytes` to `descriptor`; a disk that takes none is full.
 void writeAll(int descriptor, std::string_view bytes, CallSite site) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
+        const ssize_t written = writeRetrying(descriptor, bytes.data(), bytes.size());
         if (written < 0) raiseFileError(errno, FileOperation::write, site);
         if (written == 0) raiseError(diskFull, site);
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -72,8 +68,8 @@ class DescriptorOutputFile : public OutputFile {
     // The close that writes out the rest: its failure is the file's.
     void closeDescriptor(CallSite site) {
         const int descriptor = std::exchange(descriptor_, -1);
-        if (::close(descriptor) != 0 && errno != EINTR) {
-            raiseFileError(errno, FileOperation::close, site);
+        if (const int failure = closeReporting(descriptor); failure != 0) {
+            raiseFileError(failure, FileOperation::close, site);
         }
     }
 
@@ -101,7 +97,8 @@ class ReplacingOutputFile : public DescriptorOutputFile {
 
     void commit(CallSite site) override {
         // A full disk or a failing device may show only here, when the data reaches the disk.
-        if (::fsync(descriptor()) != 0) raiseFileError(errno, FileOperation::close, site);
+        if (retryAfterSignals([&] { return ::fsync(descriptor()); }) != 0)
+            raiseFileError(errno, FileOperation::close, site);
         closeDescriptor(site);
         if (::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) {
             raiseFileError(errno, FileOperation::close, site);

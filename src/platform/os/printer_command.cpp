@@ -15,6 +15,7 @@
 #include "platform/os/printer_conditions.h"
 #include "platform/os/printer_descriptor.h"
 #include "platform/os/spawn_settings.h"
+#include "platform/os/system_call.h"
 
 extern char** environ;
 
@@ -75,10 +76,7 @@ int CommandJob::closeAndWait() {
     }
     if (child_ < 0) return -1;
     int status = 0;
-    pid_t waited = -1;
-    do {
-        waited = waitpid(child_, &status, 0);
-    } while (waited < 0 && errno == EINTR);
+    const pid_t waited = waitRetrying(child_, &status);
     child_ = -1;
     return waited < 0 ? -1 : status;
 }

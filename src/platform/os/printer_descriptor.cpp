@@ -12,9 +12,10 @@
 #include <cerrno>
 #include <ctime>
 #include <optional>
+#include <utility>
 
-#include "platform/os/open_retrying.h"
 #include "platform/os/printer_conditions.h"
+#include "platform/os/system_call.h"
 
 namespace quillfern {
 
@@ -95,10 +96,7 @@ class DescriptorDevice : public PrinterDevice {
         if (previousAbort_) ioctl(descriptor_, LPABORT, *previousAbort_ ? 1 : 0);
         // Output is processed as it is written, so bytes still queued go out as they were sent.
         if (previousTerminal_) tcsetattr(descriptor_, TCSANOW, &*previousTerminal_);
-        const int result = ::close(descriptor_);
-        descriptor_ = -1;
-        // After EINTR the descriptor is gone all the same on this system.
-        return result == 0 || errno == EINTR ? 0 : errno;
+        return closeReporting(std::exchange(descriptor_, -1));
     }
 
     int descriptor_;
@@ -144,10 +142,7 @@ int writeByte(int descriptor, unsigned char byte) {
     sigset_t previousMask;
     pthread_sigmask(SIG_BLOCK, &brokenPipe, &previousMask);
 
-    ssize_t written = 0;
-    do {
-        written = ::write(descriptor, &byte, 1);
-    } while (written < 0 && errno == EINTR);
+    const ssize_t written = writeRetrying(descriptor, &byte, 1);
     // A device that takes nothing is one that is not ready.
     const int failure = written == 1 ? 0 : written == 0 ? EAGAIN : errno;
 

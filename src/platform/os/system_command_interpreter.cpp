@@ -13,6 +13,7 @@
 #include "console/cp437.h"
 #include "console/utf8.h"
 #include "platform/os/spawn_settings.h"
+#include "platform/os/system_call.h"
 
 extern char** environ;
 
@@ -83,8 +84,7 @@ void runInterpreter(Console& console, const std::string& interpreter, const std:
     std::string pending;
     char block[4096];
     while (true) {
-        const ssize_t count = ::read(readEnd, block, sizeof block);
-        if (count < 0 && errno == EINTR) continue;
+        const ssize_t count = readRetrying(readEnd, block, sizeof block);
         if (count <= 0) break;
         console.writeConsoleOutput(
             consoleTextOfOutput(std::string_view(block, static_cast<std::size_t>(count)), pending));
@@ -95,8 +95,7 @@ void runInterpreter(Console& console, const std::string& interpreter, const std:
     ::close(readEnd);
 
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    waitRetrying(child, &status);
 }
 
 }  // namespace
