@@ -4,11 +4,13 @@
 #include "platform/os/system_command_interpreter.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "support/raised_error.h"
 #include "support/session.h"
@@ -146,12 +148,57 @@ TEST(CommandInterpreter, WithoutCOMSPECThePauseIsDoneHereAndTakesOneKey) {
     EXPECT_EQ(run.host.releases, 0);
 }
 
-TEST(CommandInterpreter, WithoutCOMSPECAKeyTypedAheadAnswersThePause) {
+TEST(CommandInterpreter, WithoutCOMSPECTheKeysTypedAheadDoNotAnswerThePause) {
     InterpreterVariable comspec(std::nullopt);
-    InterpreterRun run({testing::press("z")});
+    InterpreterRun run({testing::press("z"), testing::press("w"), testing::press("v")});
     run.console.waitKey();  // "z" is queued, as a page wait leaves it
     EXPECT_EQ(run.run(), 0);
+    // "z" was dropped and "w", pressed after the prompt, answered it; "v" is still to come.
     EXPECT_FALSE(run.console.queueHoldsKeys());
+    EXPECT_EQ(run.host.scriptFinished(), false);
+    run.console.waitKey();
+    EXPECT_EQ(run.console.pollKey(), "v");
+}
+
+// The keys that turned the pages are still queued when the help ends; the last page stays on
+// view, under the pause's prompt, until a key is pressed after it.
+TEST(CommandInterpreter, WithoutCOMSPECTheLastHelpPageStaysUntilAFreshKey) {
+    InterpreterVariable comspec(std::nullopt);
+    ScriptDirectory directory;
+    std::string help;
+    for (int line = 1; line <= 22; ++line) help += "LINE " + std::to_string(line) + "\r\n";
+    testing::writeFile(directory.path / "READAT.TXT", help);
+    testing::SessionOptions options;
+    options.directory = directory.path;
+    options.keys = "9 {snap}x0";
+    const testing::SessionResult result = testing::runSession(options);
+    EXPECT_EQ(result.status, 0);
+    ASSERT_EQ(result.screens.size(), 2U);
+    EXPECT_EQ(testing::rowsOf(result.screens[0], 1, 5),
+              "LINE 21\nLINE 22\n\nPage 2 of 4\nPress any key to continue . . .\n");
+}
+
+// An interpreter that leaves a process running in the background, holding its output open,
+// does not hold the help: the help goes on once the interpreter itself has ended.
+TEST(CommandInterpreter, ABackgroundProcessOfTheInterpreterDoesNotHoldTheHelp) {
+    ScriptDirectory scripts;
+    const fs::path pidFile = scripts.path / "background.pid";
+    const fs::path program = scripts.write("interpreter",
+                                           "#!/bin/sh\n"
+                                           "sleep 120 &\n"
+                                           "echo $! > '" +
+                                               pidFile.string() +
+                                               "'\n"
+                                               "echo ENDED\n");
+    InterpreterVariable comspec(program.string());
+    InterpreterRun run;
+    EXPECT_EQ(run.run(), 0);
+    const pid_t background = std::stoi(testing::readFile(pidFile));
+    // Had the help waited for the output to close, the background process would be gone.
+    const bool stillRunning = ::kill(background, 0) == 0;
+    ::kill(background, SIGKILL);
+    EXPECT_TRUE(stillRunning);
+    EXPECT_EQ(testing::screenRows(run.console, 5, 6), "Page 1 of 4\nENDED");
 }
 
 TEST(CommandInterpreter, HelpWithACOMSPECThatNamesNoProgramIsFatal) {

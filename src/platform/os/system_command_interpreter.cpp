@@ -1,8 +1,10 @@
 #include "platform/os/system_command_interpreter.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,13 +45,58 @@ class ReleasedConsole {
                site);
 }
 
-// What the command does when no interpreter is named: its prompt, then one key that produces a
-// code, taken from the keys typed ahead when there are some (a shift pressed alone queues
-// nothing and does not answer it).
+// What the command does when no interpreter is named: its prompt, then one fresh key that
+// produces a code (a shift pressed alone queues nothing and does not answer it). The keys typed
+// ahead are dropped first: the keys that turned the help's pages are still queued, and one of
+// them would end the pause at once and take the last page off the screen unseen.
 void pauseWithoutInterpreter(Console& console) {
     console.printText(pausePrompt, PrintEnd::stay);
+    console.discardTypeAhead();
     while (console.pollKey().empty()) console.waitKey();
     console.newLine();
+}
+
+// Writes the interpreter's output at the cursor until the interpreter has ended, then what it
+// left in the pipe. Its end is seen through a process descriptor polled beside the pipe; where
+// the system has none, the end is looked for every tenth of a second.
+void showOutputUntilEnded(Console& console, pid_t child, int readEnd) {
+    const int processEnd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    std::string pending;
+    char block[4096];
+    bool ended = false;
+    bool outputOpen = true;
+    int status = 0;
+    while (!ended) {
+        // A pipe at its end is left out of the poll, which would report its hang-up for ever.
+        pollfd watched[] = {{outputOpen ? readEnd : -1, POLLIN, 0}, {processEnd, POLLIN, 0}};
+        const int ready = ::poll(watched, processEnd >= 0 ? 2 : 1, processEnd >= 0 ? -1 : 100);
+        if (ready < 0 && errno != EINTR) break;
+        if (outputOpen && (watched[0].revents & (POLLIN | POLLHUP)) != 0) {
+            const ssize_t count = readRetrying(readEnd, block, sizeof block);
+            if (count > 0) {
+                console.writeConsoleOutput(consoleTextOfOutput(
+                    std::string_view(block, static_cast<std::size_t>(count)), pending));
+                console.present();
+            } else {
+                outputOpen = false;
+            }
+        }
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+    }
+    if (processEnd >= 0) ::close(processEnd);
+    // What the interpreter wrote before it ended is shown; a background process may write on
+    // for ever, so only what stands in the pipe now is taken.
+    ::fcntl(readEnd, F_SETFL, ::fcntl(readEnd, F_GETFL) | O_NONBLOCK);
+    for (int blocks = 0; outputOpen && blocks < 16; ++blocks) {
+        const ssize_t count = readRetrying(readEnd, block, sizeof block);
+        if (count <= 0) break;
+        console.writeConsoleOutput(
+            consoleTextOfOutput(std::string_view(block, static_cast<std::size_t>(count)), pending));
+    }
+    // Output that ends inside a character: the unfinished character is refused like any other.
+    if (!pending.empty()) console.writeConsoleOutput("?");
+    console.present();
+    if (!ended) waitRetrying(child, &status);
 }
 
 void runInterpreter(Console& console, const std::string& interpreter, const std::string& command,
@@ -80,22 +127,10 @@ void runInterpreter(Console& console, const std::string& interpreter, const std:
     }
 
     // The output is shown as it comes, so that a prompt stands on the screen while the
-    // interpreter waits for its key.
-    std::string pending;
-    char block[4096];
-    while (true) {
-        const ssize_t count = readRetrying(readEnd, block, sizeof block);
-        if (count <= 0) break;
-        console.writeConsoleOutput(
-            consoleTextOfOutput(std::string_view(block, static_cast<std::size_t>(count)), pending));
-        console.present();
-    }
-    // Output that ends inside a character: the unfinished character is refused like any other.
-    if (!pending.empty()) console.writeConsoleOutput("?");
+    // interpreter waits for its key. The help waits for the interpreter itself, not for the end
+    // of its output: a process it leaves running in the background keeps the pipe open.
+    showOutputUntilEnded(console, child, readEnd);
     ::close(readEnd);
-
-    int status = 0;
-    waitRetrying(child, &status);
 }
 
 }  // namespace
