@@ -1,4 +1,4 @@
-#include "display_session.h"
+#include "support/display_session.h"
 
 #include <stdlib.h>
 #include <sys/wait.h>

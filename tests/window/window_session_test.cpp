@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "display_session.h"
+#include "support/display_session.h"
 
 namespace quillfern::testing {
 namespace {

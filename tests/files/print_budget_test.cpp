@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/number_forms.h"
+#include "fake_printer.h"
 #include "files/printer.h"
-#include "printer/fake_printer.h"
 #include "support/raised_error.h"
 #include "support/session.h"
 #include "support/test_console.h"

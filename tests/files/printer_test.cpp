@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "printer/fake_printer.h"
+#include "fake_printer.h"
 #include "support/raised_error.h"
 
 namespace quillfern {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "console/palette.h"
-#include "display_session.h"
+#include "support/display_session.h"
 
 namespace quillfern::testing {
 namespace {
