@@ -56,5 +56,45 @@ TEST(OsErrors, EachRefusalBecomesItsNumberedError) {
     }
 }
 
+// The same refusals, for a file and for a printer: "no space" is a full disk or the paper gone,
+// a call that would block is a locked file or a printer not ready.
+TEST(OsErrors, OneRefusalMeansWhatTheCallWasDoing) {
+    struct {
+        int errnoValue;
+        int file;
+        int printer;
+    } const cases[] = {
+        {ENOSPC, diskFull, outOfPaper},
+        {EAGAIN, permissionDenied, deviceTimeout},
+        {EBUSY, permissionDenied, deviceTimeout},
+        {EACCES, pathFileAccessError, deviceUnavailable},
+        {EROFS, permissionDenied, deviceUnavailable},
+        {EIO, deviceIoError, deviceIoError},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(fileErrorFor(testCase.errnoValue, FileOperation::write), testCase.file)
+            << "errno " << testCase.errnoValue;
+        EXPECT_EQ(printerWriteErrorFor(testCase.errnoValue), testCase.printer)
+            << "errno " << testCase.errnoValue;
+    }
+}
+
+TEST(OsErrors, AProcessThatCannotStart) {
+    struct {
+        int errnoValue;
+        int expected;
+    } const cases[] = {
+        {ENOMEM, outOfMemory},          // no memory for it
+        {EAGAIN, outOfMemory},          // no process left to have
+        {ENOENT, illegalFunctionCall},  // no such program
+        {EACCES, illegalFunctionCall},  // not one that may run
+        {EMFILE, illegalFunctionCall},  // no handle for its pipe
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(processStartErrorFor(testCase.errnoValue), testCase.expected)
+            << "errno " << testCase.errnoValue;
+    }
+}
+
 }  // namespace
 }  // namespace quillfern

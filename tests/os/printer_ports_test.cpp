@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/os/os_errors.h"
 #include "platform/os/printer_conditions.h"
 #include "support/raised_error.h"
 #include "support/session.h"
@@ -322,7 +323,8 @@ TEST(PrinterConditions, WriteFailures) {
         {ENXIO, deviceUnavailable}, {EFAULT, deviceIoError},
     };
     for (const auto& row : cases) {
-        EXPECT_EQ(sortWriteFailure(row.errorNumber), row.expected) << "errno " << row.errorNumber;
+        EXPECT_EQ(printerWriteErrorFor(row.errorNumber), row.expected)
+            << "errno " << row.errorNumber;
     }
 }
 

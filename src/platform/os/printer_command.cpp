@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/os/os_errors.h"
 #include "platform/os/printer_conditions.h"
 #include "platform/os/printer_descriptor.h"
 #include "platform/os/spawn_settings.h"
@@ -59,7 +60,7 @@ CommandJob::~CommandJob() {
 
 void CommandJob::send(unsigned char byte, CallSite site) {
     const int failure = pipe_ < 0 ? EBADF : writeByte(pipe_, byte);
-    if (failure != 0) raiseError(sortWriteFailure(failure), site);
+    if (failure != 0) raiseError(printerWriteErrorFor(failure), site);
 }
 
 void CommandJob::finish(CallSite site) {

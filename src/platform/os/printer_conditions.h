@@ -1,8 +1,7 @@
 // Which numbered error each condition of a printer destination becomes. The parallel port's own
 // status lines say most (paper out, selected, error); where a device has none, or they show
-// nothing wrong, the system's error number of the failed call decides. Kept apart from the
-// file service's sorting because the same error numbers mean other things for a printer: a
-// device that would block is not ready, and "no space" is the paper running out.
+// nothing wrong, the system's error number of the failed call decides, by the one table of
+// os_errors.h.
 #pragma once
 
 #include <optional>
@@ -15,9 +14,6 @@ enum class DestinationKind { characterDevice, fifo, regularFile, other };
 // The error for the parallel port status byte (LPGETSTATUS), or nothing when the lines show no
 // fault and the failed call's own error number must decide.
 std::optional<int> sortLineStatus(int status);
-
-// The error for a write that failed with `errorNumber`.
-int sortWriteFailure(int errorNumber);
 
 // The error for an open of a `kind` destination that failed with `errorNumber`.
 int sortOpenFailure(int errorNumber, DestinationKind kind);

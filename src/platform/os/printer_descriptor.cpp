@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/os/os_errors.h"
 #include "platform/os/printer_conditions.h"
 #include "platform/os/system_call.h"
 
@@ -63,7 +64,7 @@ class DescriptorDevice : public PrinterDevice {
                 condition = sortLineStatus(*status);
             }
         }
-        raiseError(condition.value_or(sortWriteFailure(failure)), site);
+        raiseError(condition.value_or(printerWriteErrorFor(failure)), site);
     }
 
     void close(CallSite site) override {

@@ -14,6 +14,7 @@
 
 #include "console/cp437.h"
 #include "console/utf8.h"
+#include "platform/os/os_errors.h"
 #include "platform/os/spawn_settings.h"
 #include "platform/os/system_call.h"
 
@@ -41,8 +42,7 @@ class ReleasedConsole {
 };
 
 [[noreturn]] void raiseStartFailure(int errnoValue, CallSite site) {
-    raiseError(errnoValue == ENOMEM || errnoValue == EAGAIN ? outOfMemory : illegalFunctionCall,
-               site);
+    raiseError(processStartErrorFor(errnoValue), site);
 }
 
 // What the command does when no interpreter is named: its prompt, then one fresh key that
