@@ -173,6 +173,56 @@ TEST(WindowKeys, RightAltLetsTextInputDecide) {
     }
 }
 
+// Alt+Enter is the window's own: it switches full screen and queues nothing. Ctrl+Enter and Enter
+// stay the program's.
+TEST(WindowKeys, AltEnterIsTheFullScreenSwitch) {
+    struct {
+        SDL_Keycode key;
+        SDL_Scancode scancode;
+        Uint16 modifiers;
+        WindowCommand command;
+        std::string press;
+    } cases[] = {
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, WindowCommand::toggleFullScreen, "<none>"},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RALT, WindowCommand::toggleFullScreen, "<none>"},
+        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_LALT | numLock, WindowCommand::toggleFullScreen,
+         "<none>"},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LSHIFT, WindowCommand::toggleFullScreen,
+         "<none>"},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, none, WindowCommand::none, "\r"},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LCTRL, WindowCommand::none, "\n"},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LCTRL | KMOD_LALT, WindowCommand::none, "\n"},
+        {SDLK_a, SDL_SCANCODE_A, KMOD_LALT, WindowCommand::none, ext(keys::altA)},
+    };
+    for (const auto& testCase : cases) {
+        const KeyDownOutcome outcome =
+            pressOfKeyDown(testCase.key, testCase.scancode, testCase.modifiers);
+        EXPECT_EQ(outcome.command, testCase.command)
+            << "key " << testCase.key << " with modifiers " << testCase.modifiers;
+        EXPECT_EQ(outcomeText(outcome), testCase.press)
+            << "key " << testCase.key << " with modifiers " << testCase.modifiers;
+    }
+}
+
+// A character code page 437 lacks is refused with the bell, as a refused key is.
+TEST(WindowKeys, TextWithACharacterCodePage437LacksRingsTheBell) {
+    struct {
+        std::string utf8;
+        bool lacks;
+    } cases[] = {
+        {"a", false},
+        {"\xc3\xa9", false},     // e acute
+        {"\xe2\x82\xac", true},  // the euro sign
+        {"\xe2\x9c\x93", true},  // a check mark
+        {"a\xe2\x82\xac", true},
+        {"\xf0\x9f\x98\x80", true},  // outside the basic plane
+        {"", false},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(textLacksCharacter(testCase.utf8), testCase.lacks) << testCase.utf8;
+    }
+}
+
 TEST(WindowKeys, TextInputBecomesCodePage437) {
     struct {
         std::string utf8;

@@ -1,7 +1,9 @@
 // The window back end driven for real under Xvfb: the window at scale 1 must show, pixel for
 // pixel, the picture the headless run of the same keys ends with; a shift key pressed alone, and
 // a key that has no code (the Menu key), must end the title screen's wait; choice 0 and SIGTERM
-// must both end the program with status 0.
+// must both end the program with status 0. Resized by a window manager (openbox), or switched to
+// full screen, the window must show that picture at the largest whole scale that fits, centred on
+// black, and shrunk smoothly when it is smaller.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,7 +17,8 @@ namespace {
 // are compared with those 16 pixel rows painted black.
 constexpr const char* maskClockRow = "-fill black -draw 'rectangle 0,432 639,447'";
 
-bool windowToolsAvailable() {
+bool windowToolsAvailable(bool withWindowManager = false) {
+    if (withWindowManager && !toolAvailable("openbox")) return false;
     for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
         if (!toolAvailable(tool)) return false;
     }
@@ -24,14 +27,15 @@ bool windowToolsAvailable() {
 
 // The shell steps that wait until the window shows `expected`: take a screenshot, compare, try
 // again a little later, and leave the count of differing pixels in `name`.count.
+// `fuzz` lets each colour channel differ by that share, for pictures shrunk by another program.
 std::string waitForPicture(const std::string& name, const std::string& expected,
-                           const std::string& mask) {
+                           const std::string& mask, const std::string& fuzz = "0%") {
     return "for attempt in $(seq 100); do\n"
            "  xwd -id $window -silent | /usr/bin/convert xwd:- " +
            mask + " " + name +
            ".png\n"
-           "  if /usr/bin/compare -metric AE " +
-           name + ".png " + expected + " null: 2> " + name +
+           "  if /usr/bin/compare -metric AE -fuzz " +
+           fuzz + " " + name + ".png " + expected + " null: 2> " + name +
            ".count; then break; fi\n"
            "  sleep 0.05\n"
            "done\n";
@@ -49,20 +53,51 @@ std::string startProgram() {
            "echo $window > window.txt\n";
 }
 
+// The virtual screen the program opens its window on, and whether a window manager runs there:
+// without one, X windows can be neither resized nor made full screen.
+struct Screen {
+    std::string size = "1024x768";
+    bool windowManager = false;
+};
+
 // Runs `script` against an X server of its own. Xvfb picks a free display number itself
 // (-displayfd), so that tests running side by side never share a screen.
-void runUnderXvfb(const ScratchDirectory& directory, const std::string& script) {
+void runUnderXvfb(const ScratchDirectory& directory, const std::string& script,
+                  const Screen& screen = {}) {
     directory.write("session.sh", script + "kill $watchdog 2>/dev/null\n");
+    const std::string windowManager = screen.windowManager
+                                          ? "HOME=\"$PWD\" DISPLAY=:$(cat display.txt) openbox "
+                                            "> openbox.log 2>&1 &\n"
+                                            "manager=$!\n"
+                                            // SDL waits for its window to be mapped, which a
+                                            // window manager still starting up may never do.
+                                            "for attempt in $(seq 200); do DISPLAY=:$(cat "
+                                            "display.txt) xdotool get_num_desktops >/dev/null "
+                                            "2>&1 && break; sleep 0.05; done\n"
+                                          : "manager=\n";
     directory.write("xvfb.sh",
                     "cd \"$(dirname \"$0\")\"\n"
-                    "Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3> display.txt "
-                    "2> xvfb.log &\n"
-                    "server=$!\n"
-                    "for attempt in $(seq 200); do [ -s display.txt ] && break; sleep 0.05; done\n"
-                    "DISPLAY=:$(cat display.txt) sh session.sh\n"
-                    "kill $server\n"
-                    "wait $server\n");
+                    "Xvfb -displayfd 3 -nolisten tcp -screen 0 " +
+                        screen.size +
+                        "x24 3> display.txt 2> xvfb.log &\n"
+                        "server=$!\n"
+                        "for attempt in $(seq 200); do [ -s display.txt ] && break; sleep 0.05; "
+                        "done\n" +
+                        windowManager +
+                        "DISPLAY=:$(cat display.txt) sh session.sh\n"
+                        "[ -n \"$manager\" ] && kill $manager\n"
+                        "kill $server\n"
+                        "wait $server\n");
     runCommand("sh " + shellQuoted(directory.file("xvfb.sh")) + " >/dev/null 2>&1");
+}
+
+// The command that makes, from the headless picture `picture`, what a window of `size` shows:
+// the picture at `scale` per cent placed at `offset` on black.
+std::string placedPicture(const std::string& picture, const std::string& size, int scale,
+                          const std::string& offset, const std::string& output) {
+    return "/usr/bin/convert -size " + size + " xc:black \\( " + shellQuoted(picture) + " -scale " +
+           std::to_string(scale) + "% \\) -geometry " + offset + " -composite " +
+           shellQuoted(output);
 }
 
 TEST(WindowSession, ShowsTheHeadlessPicturesAndEndsOnChoiceZero) {
@@ -147,6 +182,92 @@ TEST(WindowSession, CtrlPauseBreaksAtTheLineEntry) {
     EXPECT_EQ(directory.read("break.count"), "0") << "pixels that differ from the headless break";
     EXPECT_EQ(directory.read("stdout.txt"), "");
     EXPECT_EQ(directory.read("status.txt"), "0\n");
+    EXPECT_EQ(directory.read("stderr.txt"), "");
+}
+
+// On a 1920 x 1080 screen the window opens at scale 2, the largest that fits; resized, it keeps
+// the largest whole scale that fits, centred, or below 640 x 480 shrinks the picture smoothly.
+TEST(WindowSession, ResizedWindowShowsThePictureAtTheLargestScaleThatFits) {
+    if (!windowToolsAvailable(true))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, xwd or ImageMagick is not installed";
+    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+
+    ScratchDirectory directory;
+    ScratchDirectory titleRun;
+    const std::string title = directory.file("title.png");
+    headlessScreens(titleRun, "", title);
+    struct {
+        const char* name;
+        const char* size;
+        int scale;  // per cent
+        const char* offset;
+        const char* fuzz;
+    } cases[] = {
+        {"as-opened", "1280x960", 200, "+0+0", "0%"},
+        {"a-little-larger", "700x500", 100, "+30+10", "0%"},
+        {"taller-than-wide", "1000x1100", 100, "+180+310", "0%"},
+        // Each window pixel the mean of four: another program's mean may round differently.
+        {"half", "320x240", 50, "+0+0", "1%"},
+        {"half-and-a-border", "320x260", 50, "+0+10", "1%"},
+        {"twice", "1280x960", 200, "+0+0", "0%"},
+    };
+    std::string script = startProgram();
+    bool first = true;
+    for (const auto& testCase : cases) {
+        const std::string expected = std::string(testCase.name) + "-expected.png";
+        runCommand(placedPicture(title, testCase.size, testCase.scale, testCase.offset,
+                                 directory.file(expected)));
+        std::string size = testCase.size;
+        size.replace(size.find('x'), 1, " ");
+        if (!first) script += "xdotool windowsize --sync $window " + size + "\n";
+        first = false;
+        script += waitForPicture(testCase.name, expected, "", testCase.fuzz);
+    }
+    runUnderXvfb(directory, script + "kill -TERM $program\nwait $program\necho $? > status.txt\n",
+                 Screen{"1920x1080", true});
+
+    ASSERT_NE(directory.read("window.txt"), "\n") << "no window appeared";
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(directory.read(std::string(testCase.name) + ".count"), "0")
+            << "pixels that differ from the headless title in a window of " << testCase.size;
+    }
+    EXPECT_EQ(directory.read("status.txt"), "0\n");
+    EXPECT_EQ(directory.read("stderr.txt"), "");
+}
+
+// Alt+Enter fills the screen with the picture at the largest whole scale, centred on black, and
+// brings the window back; it types nothing, so the answer typed before it stands.
+TEST(WindowSession, AltEnterSwitchesFullScreenOnAndOff) {
+    if (!windowToolsAvailable(true))
+        GTEST_SKIP() << "Xvfb, openbox, xdotool, xwd or ImageMagick is not installed";
+    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+
+    ScratchDirectory directory;
+    ScratchDirectory promptRun;
+    const std::string prompt = directory.file("prompt.png");
+    // The salary question with 12 typed.
+    headlessScreens(promptRun, "{Shift}112", prompt);
+    runCommand(placedPicture(prompt, "1280x960", 200, "+0+0", directory.file("window.png")));
+    runCommand(placedPicture(prompt, "1920x1080", 200, "+320+60", directory.file("full.png")));
+
+    runUnderXvfb(directory,
+                 startProgram() +
+                     "xdotool windowfocus --sync $window\n"
+                     "xdotool key --window $window Shift_L 1 1 2\n" +
+                     waitForPicture("before", "window.png", "") +
+                     "xdotool key --window $window alt+Return\n" +
+                     waitForPicture("full-screen", "full.png", "") +
+                     "xdotool key --window $window alt+Return\n" +
+                     waitForPicture("after", "window.png", "") +
+                     "kill -TERM $program\nwait $program\necho $? > status.txt\n",
+                 Screen{"1920x1080", true});
+
+    ASSERT_NE(directory.read("window.txt"), "\n") << "no window appeared";
+    EXPECT_EQ(directory.read("before.count"), "0") << "pixels that differ before full screen";
+    EXPECT_EQ(directory.read("full-screen.count"), "0") << "pixels that differ in full screen";
+    EXPECT_EQ(directory.read("after.count"), "0") << "pixels that differ after full screen";
+    EXPECT_EQ(directory.read("status.txt"), "0\n");
+    EXPECT_EQ(directory.read("stderr.txt"), "");
 }
 
 }  // namespace

@@ -12,14 +12,15 @@ namespace quillfern {
 #define QUILLFERN_SDL_FUNCTIONS(use)                                                               \
     use(SDL_SetHint) use(SDL_InitSubSystem) use(SDL_QuitSubSystem) use(SDL_Quit) use(SDL_GetError) \
         use(SDL_CreateWindow) use(SDL_DestroyWindow) use(SDL_GetWindowSurface)                     \
-            use(SDL_UpdateWindowSurface) use(SDL_GetWindowDisplayIndex)                            \
-                use(SDL_GetCurrentDisplayMode) use(SDL_GetDisplayUsableBounds)                     \
-                    use(SDL_CreateRGBSurfaceWithFormat) use(SDL_FreeSurface) use(SDL_LockSurface)  \
-                        use(SDL_UnlockSurface) use(SDL_UpperBlit) use(SDL_MapRGB)                  \
-                            use(SDL_StartTextInput) use(SDL_PollEvent) use(SDL_WaitEventTimeout)   \
-                                use(SDL_OpenAudioDevice) use(SDL_CloseAudioDevice)                 \
-                                    use(SDL_PauseAudioDevice) use(SDL_QueueAudio)                  \
-                                        use(SDL_ClearQueuedAudio)
+            use(SDL_UpdateWindowSurface) use(SDL_UpdateWindowSurfaceRects) use(SDL_ShowWindow)     \
+                use(SDL_SetWindowFullscreen) use(SDL_SetWindowMinimumSize)                         \
+                    use(SDL_GetWindowDisplayIndex) use(SDL_GetCurrentDisplayMode)                  \
+                        use(SDL_GetDisplayUsableBounds) use(SDL_CreateRGBSurfaceWithFormat)        \
+                            use(SDL_FreeSurface) use(SDL_LockSurface) use(SDL_UnlockSurface)       \
+                                use(SDL_UpperBlit) use(SDL_StartTextInput) use(SDL_PollEvent)      \
+                                    use(SDL_WaitEventTimeout) use(SDL_OpenAudioDevice)             \
+                                        use(SDL_CloseAudioDevice) use(SDL_PauseAudioDevice)        \
+                                            use(SDL_QueueAudio) use(SDL_ClearQueuedAudio)
 
 struct SdlLibrary {
 #define QUILLFERN_SDL_MEMBER(name) decltype(&::name) name = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/os/input_host.h"
 #include "platform/window/sdl_library.h"
 #include "platform/window/window_keys.h"
+#include "platform/window/window_picture.h"
 
 namespace quillfern {
 
@@ -101,34 +102,26 @@ class WindowHost : public InputHost {
         }
         if (window_ == nullptr) return;
         flashUntil_ = SteadyClock::now() + flashLength;
-        changed_ = true;
+        repaintAll_ = true;
         showIfDue();
     }
 
     void present(const Console& console) override {
-        std::copy(console.surface().begin(), console.surface().end(), frame_.begin());
-        changed_ = true;
+        presented_ = true;
+        takeChanges(console.surface());
         showIfDue();
     }
 
     bool enterGraphicsMode() override {
         if (window_ != nullptr) return true;
-        scale_ = largestScale();
-        window_ = sdl().SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED,
-                                         SDL_WINDOWPOS_CENTERED, Console::width * scale_,
-                                         Console::height * scale_, SDL_WINDOW_SHOWN);
+        const int scale = largestScale();
+        // Hidden until the first frame is painted, so that the first thing the window shows is
+        // the program's screen, not a blank.
+        window_ = sdl().SDL_CreateWindow(
+            windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Console::width * scale,
+            Console::height * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return false;
-        staging_ = sdl().SDL_CreateRGBSurfaceWithFormat(
-            0, Console::width * scale_, Console::height * scale_, 32, SDL_PIXELFORMAT_XRGB8888);
-        if (staging_ == nullptr) {
-            closeWindow();
-            return false;
-        }
-        for (int index = 0; index < 16; ++index) {
-            const Rgb colour = paletteColour(index);
-            pixelOf_[static_cast<std::size_t>(index)] =
-                sdl().SDL_MapRGB(staging_->format, colour.red, colour.green, colour.blue);
-        }
+        sdl().SDL_SetWindowMinimumSize(window_, Console::width / 4, Console::height / 4);
         SDL_DisplayMode mode{};
         const int display = sdl().SDL_GetWindowDisplayIndex(window_);
         const int refreshRate =
@@ -140,9 +133,11 @@ class WindowHost : public InputHost {
             std::chrono::duration<double>(1.0 / refreshRate));
         sdl().SDL_StartTextInput();
         frame_.fill(0);
-        changed_ = true;
+        changedBands_.fill(Span{});
+        repaintAll_ = true;
+        shown_ = false;
+        presented_ = false;
         lastShown_.reset();
-        showIfDue();
         return true;
     }
 
@@ -155,7 +150,15 @@ class WindowHost : public InputHost {
 
   private:
     enum class BellKind { untried, tone, flash };
-    enum class Shading { normal, inverted };
+
+    // The columns of one band of 16 pixel rows (a text row) that changed since they were last
+    // painted: from `left` up to `right`, none when they are equal.
+    struct Span {
+        int left = 0, right = 0;
+        bool empty() const { return left >= right; }
+    };
+    static constexpr int bandHeight = 16;
+    static constexpr int bands = Console::height / bandHeight;
 
     void closeWindow() {
         if (staging_ != nullptr) sdl().SDL_FreeSurface(staging_);
@@ -169,6 +172,36 @@ class WindowHost : public InputHost {
         SDL_Rect bounds{};
         if (sdl().SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
         return std::max(1, std::min(bounds.w / Console::width, bounds.h / Console::height));
+    }
+
+    // Copies what differs from the last frame taken and notes where, band by band, so that
+    // only that part is converted and sent.
+    void takeChanges(const Console::Surface& surface) {
+        for (int band = 0; band < bands; ++band) {
+            const std::size_t first = static_cast<std::size_t>(band * bandHeight * Console::width);
+            const std::size_t size = bandHeight * Console::width;
+            if (std::memcmp(&surface[first], &frame_[first], size) == 0) continue;
+            int left = Console::width, right = 0;
+            for (int row = 0; row < bandHeight; ++row) {
+                const std::uint8_t* now = &surface[first + row * Console::width];
+                std::uint8_t* before = &frame_[first + row * Console::width];
+                const auto [from, ignored] = std::mismatch(now, now + Console::width, before);
+                if (from == now + Console::width) continue;
+                int end = Console::width;
+                while (now[end - 1] == before[end - 1]) --end;
+                left = std::min(left, static_cast<int>(from - now));
+                right = std::max(right, end);
+                std::memcpy(before, now, Console::width);
+            }
+            Span& span = changedBands_[static_cast<std::size_t>(band)];
+            span = span.empty() ? Span{left, right}
+                                : Span{std::min(span.left, left), std::max(span.right, right)};
+        }
+    }
+
+    bool anyBandChanged() const {
+        return std::any_of(changedBands_.begin(), changedBands_.end(),
+                           [](const Span& span) { return !span.empty(); });
     }
 
     void openAudio() {
@@ -190,44 +223,96 @@ class WindowHost : public InputHost {
         bell_ = BellKind::tone;
     }
 
+    bool paintDue() const { return repaintAll_ || resendAll_ || anyBandChanged(); }
+
     // Shows the latest frame when it changed and a display refresh has passed since the last.
     void showIfDue() {
-        if (window_ == nullptr) return;
+        if (window_ == nullptr || !presented_) return;
         const auto now = SteadyClock::now();
         if (flashUntil_ && now >= *flashUntil_) {
             flashUntil_.reset();
-            changed_ = true;
+            repaintAll_ = true;
         }
-        if (!changed_ || (lastShown_ && now < *lastShown_ + frameInterval_)) return;
+        if (!paintDue() || (lastShown_ && now < *lastShown_ + frameInterval_)) return;
         paint(flashUntil_ ? Shading::inverted : Shading::normal);
         lastShown_ = now;
-        changed_ = false;
+    }
+
+    void toggleFullScreen() {
+        fullScreen_ = !fullScreen_;
+        sdl().SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        repaintAll_ = true;
+    }
+
+    // The pixels to paint into: the window's own framebuffer when it has 32-bit pixels (always
+    // so on X11 and Wayland), else a staging surface of that format that SDL converts from.
+    SDL_Surface* canvasFor(SDL_Surface* windowSurface) {
+        if (windowSurface->format->BytesPerPixel == 4) return windowSurface;
+        if (staging_ == nullptr || staging_->w != windowSurface->w ||
+            staging_->h != windowSurface->h) {
+            if (staging_ != nullptr) sdl().SDL_FreeSurface(staging_);
+            staging_ = sdl().SDL_CreateRGBSurfaceWithFormat(0, windowSurface->w, windowSurface->h,
+                                                            32, SDL_PIXELFORMAT_XRGB8888);
+        }
+        return staging_;
     }
 
     void paint(Shading shading) {
+        if (!shown_) {
+            sdl().SDL_ShowWindow(window_);
+            shown_ = true;
+        }
         SDL_Surface* target = sdl().SDL_GetWindowSurface(window_);
         if (target == nullptr) return;
-        const int width = Console::width * scale_;
-        const std::uint8_t flip = shading == Shading::inverted ? 15 : 0;
-        if (SDL_MUSTLOCK(staging_)) sdl().SDL_LockSurface(staging_);
-        auto* pixels = static_cast<std::uint8_t*>(staging_->pixels);
-        for (int y = 0; y < Console::height; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y * scale_) *
-                                                               staging_->pitch);
-            const std::uint8_t* source = &frame_[static_cast<std::size_t>(y * Console::width)];
-            for (int x = 0; x < Console::width; ++x) {
-                const Uint32 pixel = pixelOf_[(source[x] ^ flip) & 15];
-                for (int repeat = 0; repeat < scale_; ++repeat) row[x * scale_ + repeat] = pixel;
-            }
-            for (int repeat = 1; repeat < scale_; ++repeat) {
-                std::memcpy(
-                    pixels + static_cast<std::ptrdiff_t>(y * scale_ + repeat) * staging_->pitch,
-                    row, static_cast<std::size_t>(width) * sizeof(Uint32));
+        SDL_Surface* canvas = canvasFor(target);
+        if (canvas == nullptr) return;
+        if (canvas != canvas_ || canvas->w != layoutWidth_ || canvas->h != layoutHeight_) {
+            const SDL_PixelFormat& format = *canvas->format;
+            painter_ = PicturePainter(ChannelShifts{format.Rshift, format.Gshift, format.Bshift});
+            layout_ = layoutPicture(canvas->w, canvas->h);
+            canvas_ = canvas;
+            layoutWidth_ = canvas->w;
+            layoutHeight_ = canvas->h;
+            repaintAll_ = true;
+        }
+        if (SDL_MUSTLOCK(canvas)) sdl().SDL_LockSurface(canvas);
+        const PixelTarget pixels{static_cast<std::uint32_t*>(canvas->pixels), canvas->pitch / 4,
+                                 canvas->w, canvas->h};
+        std::vector<SDL_Rect> rects;
+        if (repaintAll_) {
+            painter_.paintAll(frame_, layout_, shading, pixels);
+        } else {
+            for (int band = 0; band < bands; ++band) {
+                const Span& span = changedBands_[static_cast<std::size_t>(band)];
+                if (span.empty()) continue;
+                const PixelRect changed = painter_.paint(
+                    frame_, {span.left, band * bandHeight, span.right - span.left, bandHeight},
+                    layout_, shading, pixels);
+                if (!changed.empty())
+                    rects.push_back({changed.x, changed.y, changed.width, changed.height});
             }
         }
-        if (SDL_MUSTLOCK(staging_)) sdl().SDL_UnlockSurface(staging_);
-        sdl().SDL_UpperBlit(staging_, nullptr, target, nullptr);
-        sdl().SDL_UpdateWindowSurface(window_);
+        if (SDL_MUSTLOCK(canvas)) sdl().SDL_UnlockSurface(canvas);
+        const bool whole = repaintAll_ || resendAll_;
+        if (canvas != target) {
+            if (whole) {
+                sdl().SDL_UpperBlit(canvas, nullptr, target, nullptr);
+            } else {
+                for (SDL_Rect& rect : rects) {
+                    SDL_Rect place = rect;
+                    sdl().SDL_UpperBlit(canvas, &rect, target, &place);
+                }
+            }
+        }
+        if (whole) {
+            sdl().SDL_UpdateWindowSurface(window_);
+        } else if (!rects.empty()) {
+            sdl().SDL_UpdateWindowSurfaceRects(window_, rects.data(),
+                                               static_cast<int>(rects.size()));
+        }
+        changedBands_.fill(Span{});
+        repaintAll_ = false;
+        resendAll_ = false;
     }
 
     void handle(const SDL_Event& event) {
@@ -237,16 +322,22 @@ class WindowHost : public InputHost {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) closing_ = true;
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) repaintAll_ = true;
+                // The framebuffer still holds the picture; the server only lost its copy.
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     event.window.event == SDL_WINDOWEVENT_RESTORED) {
-                    changed_ = true;
+                    resendAll_ = true;
                 }
                 break;
             case SDL_KEYDOWN: {
                 settleAltGraph();
                 const KeyDownOutcome outcome = pressOfKeyDown(
                     event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
+                if (outcome.command == WindowCommand::toggleFullScreen) {
+                    followingText_ = FollowingText::drop;
+                    if (event.key.repeat == 0) toggleFullScreen();
+                    break;
+                }
                 followingText_ = outcome.text;
                 // Every key going down ends a wait, also one that queues nothing (a key with no
                 // code, or whose character comes as the text input that follows).
@@ -259,6 +350,9 @@ class WindowHost : public InputHost {
                 break;
             }
             case SDL_TEXTINPUT:
+                if (altGraph_ || followingText_ == FollowingText::keep) {
+                    if (textLacksCharacter(event.text.text)) bell();
+                }
                 if (altGraph_) {
                     const std::vector<KeyPress> presses =
                         pressesOfAltGraphText(altGraph_->press, altGraph_->key, event.text.text);
@@ -300,7 +394,7 @@ class WindowHost : public InputHost {
         auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(signalCheckInterval);
         if (timeout) wait = std::min(wait, *timeout);
         const auto now = SteadyClock::now();
-        if (changed_ && lastShown_) {
+        if (paintDue() && lastShown_) {
             wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(
                                       *lastShown_ + frameInterval_ - now));
         }
@@ -313,11 +407,20 @@ class WindowHost : public InputHost {
 
     HostSignals signals_;
     SDL_Window* window_ = nullptr;
+    bool presented_ = false;  // whether the program has finished a frame for this window
+    bool shown_ = false;
+    bool fullScreen_ = false;
     SDL_Surface* staging_ = nullptr;
-    int scale_ = 1;
-    std::array<Uint32, 16> pixelOf_{};
-    std::array<std::uint8_t, Console::width * Console::height> frame_{};
-    bool changed_ = false;
+    // The surface painted last and the layout made for its size.
+    SDL_Surface* canvas_ = nullptr;
+    int layoutWidth_ = 0, layoutHeight_ = 0;
+    PictureLayout layout_;
+    PicturePainter painter_{ChannelShifts{}};
+    // The latest frame, and what of it the window has yet to show.
+    Console::Surface frame_{};
+    std::array<Span, bands> changedBands_{};
+    bool repaintAll_ = false;
+    bool resendAll_ = false;
     std::optional<SteadyClock::time_point> lastShown_;
     SteadyClock::duration frameInterval_ = std::chrono::milliseconds(16);
     std::optional<SteadyClock::time_point> flashUntil_;

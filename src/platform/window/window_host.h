@@ -1,7 +1,9 @@
-// The window back end: the Console's 640 x 480 surface in a window, in the exact palette, scaled
-// by the largest whole factor that fits the screen with every pixel kept square and sharp. It is
-// drawn in software into the window's own framebuffer (no GPU context, which costs more than the
-// whole frame), and only when the screen changed, at most once a display refresh. Keys come from
+// The window back end: the Console's 640 x 480 surface in a resizable window, in the exact
+// palette. It opens at the largest whole scale that fits the screen; resized, or full screen
+// (Alt+Enter), it keeps the largest whole scale that fits with every pixel square and sharp,
+// centred on black, and a window smaller than the screen shows it shrunk smoothly. It is drawn in
+// software straight into the window's own framebuffer (no GPU context, which costs more than the
+// whole frame), only the parts that changed, at most once a display refresh. Keys come from
 // SDL's key and text events; closing the window ends the program as choice 0 does.
 #pragma once
 

@@ -1,5 +1,6 @@
 #include "platform/window/window_keys.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "console/cp437.h"
@@ -139,6 +140,7 @@ KeyDownOutcome pressOfKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod
     switch (key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
+            if (alt && !control) return {std::nullopt, text, WindowCommand::toggleFullScreen};
             return {ordinary(control ? '\n' : keys::enter), text};
         case SDLK_BACKSPACE:
             return {ordinary(control ? 127 : keys::backspace), text};
@@ -163,18 +165,35 @@ KeyDownOutcome pressOfKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod
     return {std::nullopt, text};
 }
 
-std::vector<KeyPress> pressesOfText(std::string_view utf8) {
-    std::vector<KeyPress> presses;
+namespace {
+
+// The code page 437 code of each character of UTF-8 text, or nothing for one it lacks.
+std::vector<std::optional<unsigned char>> codesOfText(std::string_view utf8) {
+    std::vector<std::optional<unsigned char>> codes;
     while (!utf8.empty()) {
         const Utf8Step step = decodeUtf8(utf8);
         // Text input comes in whole characters; a cut-off one at the end is no character.
         if (step.status == Utf8Status::incomplete) break;
         utf8.remove_prefix(step.length);
         if (step.status == Utf8Status::invalid) continue;  // refused bytes are no character
-        if (auto code = unicodeToCp437(step.character); code && *code >= 0x20)
-            presses.push_back(ordinary(*code));
+        codes.push_back(unicodeToCp437(step.character));
+    }
+    return codes;
+}
+
+}  // namespace
+
+std::vector<KeyPress> pressesOfText(std::string_view utf8) {
+    std::vector<KeyPress> presses;
+    for (const auto& code : codesOfText(utf8)) {
+        if (code && *code >= 0x20) presses.push_back(ordinary(*code));
     }
     return presses;
+}
+
+bool textLacksCharacter(std::string_view utf8) {
+    const auto codes = codesOfText(utf8);
+    return std::any_of(codes.begin(), codes.end(), [](const auto& code) { return !code; });
 }
 
 std::vector<KeyPress> pressesOfAltGraphText(const KeyPress& press, SDL_Keycode key,

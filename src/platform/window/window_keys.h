@@ -21,15 +21,25 @@ namespace quillfern {
 // takes the place of the key-down's press.
 enum class FollowingText { keep, drop, replacesIfOther };
 
+// Keys the window takes for itself. Alt+Enter switches full screen on and off, as in desktop
+// programs that show a fixed screen; no key of the program is Alt+Enter, and it puts nothing in
+// the key queue, nor ends a wait, as a window manager's keys do not.
+enum class WindowCommand { none, toggleFullScreen };
+
 struct KeyDownOutcome {
     std::optional<KeyPress> press;
     FollowingText text = FollowingText::keep;
+    WindowCommand command = WindowCommand::none;
 };
 
 KeyDownOutcome pressOfKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers);
 
 // One press for each character of a text input event that code page 437 has.
 std::vector<KeyPress> pressesOfText(std::string_view utf8);
+
+// Whether text input holds a character code page 437 lacks, which the window refuses with the
+// bell, as a refused key is.
+bool textLacksCharacter(std::string_view utf8);
 
 // The presses of a key-down with the right Alt held (`press`, of character key `key`) and the text
 // input that followed it: the text's, when it is more than the key's own character (in either
