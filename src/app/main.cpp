@@ -188,10 +188,11 @@ int run(const CommandLine& line) {
     if (line.help) return writeStandardOutput(usageText());
     if (line.version) return writeStandardOutput(versionText());
     std::string problem;
-    const std::optional<Font> font = loadConsoleFont(defaultFontPath, problem);
+    const std::optional<Font> font = loadSystemFont(problem);
     if (!font) {
-        throw StartFailure{"cannot load the console font (install the console-data package): " +
-                           problem};
+        throw StartFailure{
+            "cannot load the console font (install the unifont or console-data package): " +
+            problem};
     }
     switch (line.display) {
         case Display::headless:

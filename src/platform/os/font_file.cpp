@@ -2,8 +2,15 @@
 
 #include <zlib.h>
 
+#include <array>
+#include <charconv>
+#include <fstream>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "console/cp437.h"
 
 namespace quillfern {
 
@@ -12,10 +19,10 @@ namespace {
 constexpr unsigned char psf1Magic0 = 0x36;
 constexpr unsigned char psf1Magic1 = 0x04;
 constexpr std::size_t psf1HeaderSize = 4;
+// A half-width glyph in a hex file: 16 rows of two hexadecimal digits.
+constexpr std::size_t hexGlyphDigits = 2 * Font::glyphHeight;
 
-}  // namespace
-
-std::optional<Font> loadConsoleFont(const std::string& path, std::string& problem) {
+std::optional<Font> loadPsf1(const std::string& path, std::string& problem) {
     // gzread reads plain files as they are, so one path serves both forms.
     std::unique_ptr<gzFile_s, decltype(&gzclose)> file(gzopen(path.c_str(), "rb"), &gzclose);
     if (!file) {
@@ -32,6 +39,68 @@ std::optional<Font> loadConsoleFont(const std::string& path, std::string& proble
     Font font;
     std::copy(bytes.begin() + psf1HeaderSize, bytes.end(), font.rows.begin());
     return font;
+}
+
+// Reads "XXXX:digits" lines, sorted by character, and stops once every code page 437 character
+// has its glyph, so that only the start of the large file is read.
+std::optional<Font> loadUnifontHex(const std::string& path, std::string& problem) {
+    std::ifstream file(path);
+    if (!file) {
+        problem = "cannot open the console font " + path;
+        return std::nullopt;
+    }
+    std::unordered_map<char32_t, std::vector<unsigned char>> codesOf;
+    char32_t last = 0;
+    for (int code = 0; code < 256; ++code) {
+        const char32_t character = cp437ToUnicode(static_cast<unsigned char>(code));
+        codesOf[character].push_back(static_cast<unsigned char>(code));
+        last = std::max(last, character);
+    }
+    Font font;
+    std::size_t found = 0;
+    std::string line;
+    while (found < 256 && std::getline(file, line)) {
+        const std::size_t colon = line.find(':');
+        unsigned long character = 0;
+        if (colon == std::string::npos ||
+            std::from_chars(line.data(), line.data() + colon, character, 16).ec != std::errc{}) {
+            break;
+        }
+        if (character > last) break;
+        const auto codes = codesOf.find(static_cast<char32_t>(character));
+        const std::string_view digits = std::string_view(line).substr(colon + 1);
+        if (codes == codesOf.end() || digits.size() != hexGlyphDigits) continue;
+        std::array<std::uint8_t, Font::glyphHeight> glyph{};
+        for (std::size_t row = 0; row < glyph.size(); ++row) {
+            std::from_chars(digits.data() + 2 * row, digits.data() + 2 * row + 2, glyph[row], 16);
+        }
+        for (const unsigned char code : codes->second) {
+            std::copy(glyph.begin(), glyph.end(), font.rows.begin() + code * Font::glyphHeight);
+            ++found;
+        }
+    }
+    if (found < 256) {
+        problem = path + " lacks half-width glyphs for code page 437";
+        return std::nullopt;
+    }
+    return font;
+}
+
+}  // namespace
+
+std::optional<Font> loadConsoleFont(const std::string& path, std::string& problem) {
+    if (path.ends_with(".hex")) return loadUnifontHex(path, problem);
+    return loadPsf1(path, problem);
+}
+
+std::optional<Font> loadSystemFont(std::string& problem) {
+    std::string reasons;
+    for (const char* path : {defaultFontPath, unifontHexPath}) {
+        if (std::optional<Font> font = loadConsoleFont(path, problem)) return font;
+        reasons += (reasons.empty() ? "" : "; ") + problem;
+    }
+    problem = reasons;
+    return std::nullopt;
 }
 
 }  // namespace quillfern
