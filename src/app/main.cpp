@@ -93,6 +93,13 @@ class DumpFile {
     bool failed_ = false;
 };
 
+// Once the run is over and the display given back: where the printout went, when the person
+// could not know it.
+void tellWherePrintingWent(const SystemPrinterPort& port) {
+    const std::string note = port.endOfRunNote();
+    if (!note.empty()) std::fprintf(stderr, "quillfern: %s\n", note.c_str());
+}
+
 int runHeadless(const CommandLine& line, const Font& font) {
     std::ifstream keysFile;
     std::unique_ptr<ScriptSource> script = line.keysFile
@@ -104,7 +111,7 @@ int runHeadless(const CommandLine& line, const Font& font) {
 
     HeadlessHost host(std::move(script), HeadlessOptions{line.clock, line.consoleRedirected, {}});
     PosixFileService files;
-    const std::unique_ptr<PrinterPort> printerPort = makePrinterPort(line.printer);
+    const std::unique_ptr<SystemPrinterPort> printerPort = makePrinterPort(line.printer);
     SystemCommandInterpreter interpreter;
     // A standing clock marks a scripted run that wants the same result every time, at once.
     ProgramSettings settings;
@@ -118,6 +125,7 @@ int runHeadless(const CommandLine& line, const Font& font) {
         std::fprintf(stderr, "quillfern: %s\n", exhausted.what());
         status = scriptExhaustedStatus;
     }
+    tellWherePrintingWent(*printerPort);
 
     std::vector<ScreenCells> snapshots = host.snapshots();
     snapshots.push_back(host.lastCells());
@@ -166,10 +174,13 @@ std::unique_ptr<Host> makeDisplayHost(Display display) {
 int runOnDisplay(const CommandLine& line, const Font& font) {
     const std::unique_ptr<Host> host = makeDisplayHost(line.display);
     PosixFileService files;
-    const std::unique_ptr<PrinterPort> printerPort = makePrinterPort(line.printer);
+    const std::unique_ptr<SystemPrinterPort> printerPort = makePrinterPort(line.printer);
     SystemCommandInterpreter interpreter;
     try {
-        return runProgram(*host, font, ProgramServices{files, *printerPort, interpreter});
+        const int status =
+            runProgram(*host, font, ProgramServices{files, *printerPort, interpreter});
+        tellWherePrintingWent(*printerPort);
+        return status;
     } catch (const std::exception& error) {
         // Leaving through here destroys the host, which gives the terminal back as it was.
         throw StartFailure{error.what()};

@@ -285,11 +285,90 @@ TEST_F(SpoolerTest, FailedJobIsAnErrorAndTheNextTableTriesAgain) {
     EXPECT_EQ(readFile(path("jobs/1")), "B\r\n");
 }
 
-TEST_F(SpoolerTest, NoSpoolerIsNoDevice) {
+// The default printer looked for where the test says: no parallel port, the PDF document in the
+// test's directory.
+class DefaultPrinterTest : public SpoolerTest {
+  protected:
+    std::unique_ptr<SystemPrinterPort> defaultPort(const std::string& device = "no-lp0") {
+        return makeDefaultPrinterPort({path(device), path("BUDGET.PDF")});
+    }
+    // A stand-in for the spooler's status command, answering `answer` about the default.
+    void installStatus(const std::string& answer) {
+        writeFile(path("bin/lpstat"), "#!/bin/sh\necho '" + answer + "'\n");
+        fs::permissions(path("bin/lpstat"), fs::perms::owner_all);
+    }
+    // Prints one line as one table through `port`.
+    void printLine(PrinterPort& port) {
+        Printer printer(port);
+        printer.printerText("TABLE", PrintEnd::newline);
+        printer.endOfJob();
+        printer.closeAtEnd();
+    }
+};
+
+TEST_F(DefaultPrinterTest, NoDeviceAndNoSpoolerMakesADocument) {
+    writeFile(path("not-a-device"), "");
     const SearchPath nothingThere(path("bin"));
-    const auto port = makePrinterPort("");
-    Printer printer(*port);
-    EXPECT_EQ(errorOf([&] { printer.printerText("", PrintEnd::zone); }), deviceUnavailable);
+    for (const std::string& device : {std::string("no-lp0"), std::string("not-a-device")}) {
+        fs::remove(path("BUDGET.PDF"));
+        const auto port = defaultPort(device);
+        EXPECT_EQ(port->endOfRunNote(), "");
+        printLine(*port);
+        EXPECT_TRUE(fs::exists(path("BUDGET.PDF"))) << device;
+        EXPECT_EQ(port->endOfRunNote(),
+                  "no printer was found; the printout is in " + path("BUDGET.PDF"));
+    }
+}
+
+TEST_F(DefaultPrinterTest, SpoolerWithoutADefaultDestinationMakesADocument) {
+    installSpooler("lp");
+    installStatus("no system default destination");
+    const SearchPath onlySpooler(path("bin"));
+    const auto port = defaultPort();
+    printLine(*port);
+    EXPECT_TRUE(fs::exists(path("BUDGET.PDF")));
+    EXPECT_FALSE(fs::exists(path("jobs/0")));
+}
+
+TEST_F(DefaultPrinterTest, SpoolerWithADefaultDestinationTakesTheJob) {
+    installSpooler("lp");
+    installStatus("system default destination: office");
+    const SearchPath onlySpooler(path("bin"));
+    const auto port = defaultPort();
+    printLine(*port);
+    EXPECT_EQ(readFile(path("jobs/0")), "TABLE\r\n");
+    EXPECT_FALSE(fs::exists(path("BUDGET.PDF")));
+    EXPECT_EQ(port->endOfRunNote(), "");
+}
+
+TEST_F(DefaultPrinterTest, ParallelPortThatIsThereTakesThePrintout) {
+    // /dev/null stands in for a parallel port: a character device that opens.
+    const SearchPath nothingThere(path("bin"));
+    const auto port = makeDefaultPrinterPort({"/dev/null", path("BUDGET.PDF")});
+    printLine(*port);
+    EXPECT_FALSE(fs::exists(path("BUDGET.PDF")));
+}
+
+TEST_F(DefaultPrinterTest, ProgramWithNoPrinterSaysWhereThePrintoutIs) {
+    if (fs::is_character_file(parallelPrinterDevice)) GTEST_SKIP() << "a parallel port is here";
+    const SearchPath nothingThere(path("bin"));
+    fs::create_directory(path("run"));
+    const testing::BinaryResult run = testing::runBinary(
+        {"--display=headless", "--keys=-", "--clock=2002-03-04T10:15:42.00"}, " 40", path("run"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardError, "quillfern: no printer was found; the printout is in " +
+                                     path("run/BUDGET.PDF") + "\n");
+    EXPECT_TRUE(fs::exists(path("run/BUDGET.PDF")));
+}
+
+TEST_F(DefaultPrinterTest, NothingPrintedSaysNothing) {
+    const SearchPath nothingThere(path("bin"));
+    fs::create_directory(path("run"));
+    const testing::BinaryResult run = testing::runBinary(
+        {"--display=headless", "--keys=-", "--clock=2002-03-04T10:15:42.00"}, " 0", path("run"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardError, "");
+    EXPECT_FALSE(fs::exists(path("run/BUDGET.PDF")));
 }
 
 // The parallel port's status lines: paper out is active high, selected active high, error

@@ -82,6 +82,50 @@ int CommandJob::closeAndWait() {
     return waited < 0 ? -1 : status;
 }
 
+std::optional<std::string> commandOutput(const std::vector<std::string>& arguments) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+    SpawnSettings settings;
+    posix_spawn_file_actions_addopen(&settings.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&settings.actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&settings.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    // The environment as it is, but for the language of messages.
+    std::vector<std::string> environment{"LC_ALL=C"};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable = *entry;
+        if (!variable.starts_with("LC_ALL=") && !variable.starts_with("LANGUAGE=")) {
+            environment.emplace_back(variable);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    pid_t child = -1;
+    const int started = posix_spawn(&child, argv[0], &settings.actions, &settings.attributes,
+                                    argv.data(), envp.data());
+    ::close(ends[1]);
+    std::string output;
+    if (started == 0) {
+        char buffer[512];
+        ssize_t count = 0;
+        while ((count = readRetrying(ends[0], buffer, sizeof buffer)) > 0) {
+            output.append(buffer, static_cast<std::size_t>(count));
+        }
+    }
+    ::close(ends[0]);
+    if (started != 0) return std::nullopt;
+    int status = 0;
+    if (waitRetrying(child, &status) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return output;
+}
+
 std::string findOnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::string_view directories = path ? path : "/usr/bin:/bin";

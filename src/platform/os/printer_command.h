@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ class CommandJob {
     int pipe_ = -1;
     pid_t child_ = -1;
 };
+
+// What `arguments` (the program's path first) writes on its standard output, in the C locale so
+// that the answer can be read; nothing when it cannot be started or does not succeed.
+std::optional<std::string> commandOutput(const std::vector<std::string>& arguments);
 
 // The full path of `program` on PATH, or "" when it is not there.
 std::string findOnPath(const std::string& program);

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "platform/os/pdf_printer.h"
 #include "platform/os/printer_command.h"
 #include "platform/os/printer_descriptor.h"
 
@@ -13,7 +15,7 @@ namespace quillfern {
 
 namespace {
 
-class PathPort : public PrinterPort {
+class PathPort : public SystemPrinterPort {
   public:
     explicit PathPort(std::string path) : path_(std::move(path)) {}
     std::unique_ptr<PrinterDevice> open(CallSite site) override {
@@ -36,7 +38,7 @@ class CommandDevice : public PrinterDevice {
     CommandJob job_;
 };
 
-class CommandPort : public PrinterPort {
+class CommandPort : public SystemPrinterPort {
   public:
     explicit CommandPort(std::string command) : command_(std::move(command)) {}
     std::unique_ptr<PrinterDevice> open(CallSite site) override {
@@ -77,6 +79,17 @@ class SpoolerDevice : public PrinterDevice {
     std::unique_ptr<CommandJob> job_;
 };
 
+class PdfPort : public SystemPrinterPort {
+  public:
+    explicit PdfPort(std::string path) : path_(std::move(path)) {}
+    std::unique_ptr<PrinterDevice> open(CallSite site) override {
+        return openPdfPrinter(path_, environmentPaper(), nullptr, site);
+    }
+
+  private:
+    std::string path_;
+};
+
 // The spooler's raw-mode command line, or nothing when neither spooler is installed.
 std::optional<std::vector<std::string>> spoolerCommand() {
     if (std::string lp = findOnPath("lp"); !lp.empty()) return {{lp, "-o", "raw"}};
@@ -85,25 +98,64 @@ std::optional<std::vector<std::string>> spoolerCommand() {
     return std::nullopt;
 }
 
-class DefaultPort : public PrinterPort {
+// Whether the spooler would take a job: it answers and names a default destination. A spooler
+// that cannot be asked (one without lpstat) is taken at its word.
+bool spoolerHasDestination() {
+    const std::string lpstat = findOnPath("lpstat");
+    if (lpstat.empty()) return true;
+    const std::optional<std::string> answer = commandOutput({lpstat, "-d"});
+    return answer && answer->find("system default destination:") != std::string::npos;
+}
+
+class DefaultPort : public SystemPrinterPort {
   public:
+    explicit DefaultPort(DefaultPrinterPlaces places) : places_(std::move(places)) {}
+
     std::unique_ptr<PrinterDevice> open(CallSite site) override {
         struct stat info {};
-        if (::stat(parallelPrinterDevice, &info) == 0 || errno != ENOENT) {
-            return openPrinterPath(parallelPrinterDevice, AcceptedPaths::characterDeviceOnly, site);
+        if (::stat(places_.parallelDevice.c_str(), &info) == 0 && S_ISCHR(info.st_mode)) {
+            try {
+                return openPrinterPath(places_.parallelDevice, AcceptedPaths::characterDeviceOnly,
+                                       site);
+            } catch (const RunTimeError& error) {
+                // A port with no printer behind it, or one this user may not use, is no
+                // printer here; any other condition is the printer's own.
+                if (error.code() != deviceUnavailable) throw;
+            }
         }
-        std::optional<std::vector<std::string>> spooler = spoolerCommand();
-        if (!spooler) raiseError(deviceUnavailable, site);
-        return std::make_unique<SpoolerDevice>(std::move(*spooler));
+        if (std::optional<std::vector<std::string>> spooler = spoolerCommand();
+            spooler && spoolerHasDestination()) {
+            return std::make_unique<SpoolerDevice>(std::move(*spooler));
+        }
+        std::error_code ignored;
+        documentPath_ = std::filesystem::absolute(places_.fallbackDocument, ignored).string();
+        if (documentPath_.empty()) documentPath_ = places_.fallbackDocument;
+        return openPdfPrinter(places_.fallbackDocument, environmentPaper(), &documentWritten_,
+                              site);
     }
+
+    std::string endOfRunNote() const override {
+        if (!documentWritten_) return "";
+        return "no printer was found; the printout is in " + documentPath_;
+    }
+
+  private:
+    DefaultPrinterPlaces places_;
+    std::string documentPath_;
+    bool documentWritten_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<PrinterPort> makePrinterPort(const std::string& destination) {
-    if (destination.empty()) return std::make_unique<DefaultPort>();
+std::unique_ptr<SystemPrinterPort> makePrinterPort(const std::string& destination) {
+    if (destination.empty()) return makeDefaultPrinterPort({});
     if (destination.front() == '|') return std::make_unique<CommandPort>(destination.substr(1));
+    if (namesPdfDocument(destination)) return std::make_unique<PdfPort>(destination);
     return std::make_unique<PathPort>(destination);
+}
+
+std::unique_ptr<SystemPrinterPort> makeDefaultPrinterPort(DefaultPrinterPlaces places) {
+    return std::make_unique<DefaultPort>(std::move(places));
 }
 
 }  // namespace quillfern

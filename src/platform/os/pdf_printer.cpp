@@ -1,0 +1,292 @@
+#include "platform/os/pdf_printer.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+
+#include "console/cp437.h"
+#include "platform/os/cairo_library.h"
+#include "platform/os/os_errors.h"
+#include "platform/os/printed_paper.h"
+#include "platform/os/printer_conditions.h"
+#include "platform/os/system_call.h"
+
+namespace quillfern {
+
+namespace {
+
+// Sizes in PDF points, 72 to the inch.
+constexpr double pointsPerMillimetre = 72.0 / 25.4;
+constexpr double margin = 36.0;      // half an inch all round
+constexpr double lineHeight = 12.0;  // six lines to the inch, as a line printer feeds
+constexpr double fontSize = 10.0;    // 80 columns of the font take 6.7 inches
+constexpr const char* fontFamily = "DejaVu Sans Mono";
+
+struct PageSize {
+    double width;
+    double height;
+};
+
+PageSize pageSize(Paper paper) {
+    switch (paper) {
+        case Paper::letter:
+            return {8.5 * 72.0, 11.0 * 72.0};
+        case Paper::a4:
+            break;
+    }
+    return {210.0 * pointsPerMillimetre, 297.0 * pointsPerMillimetre};
+}
+
+std::string utf8(std::u32string_view text) {
+    std::string out;
+    for (const char32_t character : text) appendUtf8(out, character);
+    return out;
+}
+
+// Where the document's bytes go while cairo writes it: the temporary file, with the error
+// number of the first write that failed.
+struct DocumentStream {
+    int descriptor = -1;
+    int failure = 0;
+};
+
+cairo_status_t writeToStream(void* closure, const unsigned char* data, unsigned int length) {
+    DocumentStream& stream = *static_cast<DocumentStream*>(closure);
+    while (length > 0) {
+        const ssize_t written = ::write(stream.descriptor, data, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            // A write that takes nothing is a device that is full.
+            stream.failure = written < 0 ? errno : ENOSPC;
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+        data += written;
+        length -= static_cast<unsigned int>(written);
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Draws the pages into the stream: the error number of a failed write, EIO when cairo failed
+// otherwise, or 0.
+int drawDocument(const CairoLibrary& library, const PrintedPaper& printed, Paper paper,
+                 DocumentStream& stream) {
+    const PageSize size = pageSize(paper);
+    cairo_surface_t* surface = library.cairo_pdf_surface_create_for_stream(writeToStream, &stream,
+                                                                           size.width, size.height);
+    library.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Budget printout");
+    library.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Quillfern");
+    cairo_t* context = library.cairo_create(surface);
+    library.cairo_select_font_face(context, fontFamily, CAIRO_FONT_SLANT_NORMAL,
+                                   CAIRO_FONT_WEIGHT_NORMAL);
+    library.cairo_set_font_size(context, fontSize);
+    cairo_font_extents_t font{};
+    library.cairo_font_extents(context, &font);
+    // Every glyph of a monospace font has the advance of the digit; the 80 columns are centred.
+    cairo_text_extents_t digit{};
+    library.cairo_text_extents(context, "0", &digit);
+    const double cellWidth = digit.x_advance > 0 ? digit.x_advance : fontSize * 0.6;
+    const double left = std::max(0.0, (size.width - PrintedPaper::columns * cellWidth) / 2);
+
+    for (const PrintedPaper::Page* page : printed.sheets()) {
+        for (std::size_t row = 0; row < page->lines.size(); ++row) {
+            const PrintedPaper::Line& line = page->lines[row];
+            const double baseline = margin + static_cast<double>(row) * lineHeight + font.ascent;
+            // The line as it reads is real text, one run with its blanks, so that it can be
+            // searched and copied as the line it is.
+            const std::u32string text = PrintedPaper::readableText(line);
+            if (const std::size_t start = text.find_first_not_of(U' ');
+                start != std::u32string::npos) {
+                library.cairo_move_to(context, left + static_cast<double>(start) * cellWidth,
+                                      baseline);
+                library.cairo_show_text(context,
+                                        utf8(std::u32string_view(text).substr(start)).c_str());
+            }
+            // The other strikes of a cell (an underline, a character struck over another) are
+            // drawn as shapes only, so that they mark the paper without doubling its text.
+            for (std::size_t column = 0; column < line.cells.size(); ++column) {
+                const std::u32string& cell = line.cells[column];
+                for (std::size_t strike = 0; cell.size() > 1 && strike < cell.size(); ++strike) {
+                    if (strike == PrintedPaper::readableStrike(cell)) continue;
+                    library.cairo_move_to(context, left + static_cast<double>(column) * cellWidth,
+                                          baseline);
+                    library.cairo_text_path(
+                        context, utf8(std::u32string_view(cell).substr(strike, 1)).c_str());
+                    library.cairo_fill(context);
+                }
+            }
+        }
+        library.cairo_show_page(context);
+    }
+    const cairo_status_t drawn = library.cairo_status(context);
+    library.cairo_destroy(context);
+    library.cairo_surface_finish(surface);
+    const cairo_status_t finished = library.cairo_surface_status(surface);
+    library.cairo_surface_destroy(surface);
+    if (stream.failure != 0) return stream.failure;
+    return drawn == CAIRO_STATUS_SUCCESS && finished == CAIRO_STATUS_SUCCESS ? 0 : EIO;
+}
+
+// A temporary file beside the document, removed unless it was renamed into place.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(const std::string& target) : path_(target + ".XXXXXX") {
+        descriptor_ = ::mkostemp(path_.data(), O_CLOEXEC);
+    }
+    ~TemporaryFile() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        if (!renamed_) ::unlink(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int descriptor() const { return descriptor_; }
+    // 0, or the error number of the failed close.
+    int close() {
+        const int result = closeReporting(descriptor_);
+        descriptor_ = -1;
+        return result;
+    }
+    // 0, or the error number of the failed rename.
+    int renameTo(const std::string& target) {
+        if (::rename(path_.c_str(), target.c_str()) != 0) return errno;
+        renamed_ = true;
+        return 0;
+    }
+
+  private:
+    std::string path_;
+    int descriptor_ = -1;
+    bool renamed_ = false;
+};
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// The mode the document gets: an existing one's own, else what the umask leaves of rw-rw-rw-.
+// Raises Device unavailable when the document cannot stand at `path`.
+mode_t documentMode(const std::string& path, CallSite site) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno != ENOENT) raiseError(deviceUnavailable, site);
+        return 0666 & ~currentUmask();
+    }
+    // Not a file (a directory, a device): renaming over it would replace it, not print on it.
+    if (!S_ISREG(status.st_mode)) raiseError(deviceUnavailable, site);
+    // A file nobody may write is read-only, also for a user the system would let through.
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        ::access(path.c_str(), W_OK) != 0) {
+        raiseError(deviceUnavailable, site);
+    }
+    return status.st_mode & 07777;
+}
+
+class PdfPrinter : public PrinterDevice {
+  public:
+    PdfPrinter(const CairoLibrary& library, std::string path, Paper paper, bool* written)
+        : library_(library),
+          path_(std::move(path)),
+          paperSize_(paper),
+          printed_(linesPerPage(paper)),
+          written_(written) {}
+
+    void send(unsigned char byte, CallSite site) override {
+        (void)site;
+        printed_.feed(byte);
+        changed_ = true;
+    }
+    void endOfJob(CallSite site) override { writeDocument(site); }
+    // What a table cut off by an error left printed is in the document too.
+    void close(CallSite site) override { writeDocument(site); }
+
+  private:
+    void writeDocument(CallSite site) {
+        if (!changed_) return;
+        const mode_t mode = documentMode(path_, site);
+        TemporaryFile file(path_);
+        if (file.descriptor() < 0) {
+            raiseError(sortOpenFailure(errno, DestinationKind::regularFile), site);
+        }
+        if (::fchmod(file.descriptor(), mode) != 0) raiseError(deviceUnavailable, site);
+        DocumentStream stream{file.descriptor(), 0};
+        if (const int failure = drawDocument(library_, printed_, paperSize_, stream)) {
+            raiseError(printerWriteErrorFor(failure), site);
+        }
+        // A full disk may show only when the data reaches it.
+        if (retryAfterSignals([&] { return ::fsync(file.descriptor()); }) != 0)
+            raiseError(printerWriteErrorFor(errno), site);
+        if (const int failure = file.close()) raiseError(printerWriteErrorFor(failure), site);
+        if (const int failure = file.renameTo(path_)) {
+            raiseError(sortOpenFailure(failure, DestinationKind::regularFile), site);
+        }
+        changed_ = false;
+        if (written_) *written_ = true;
+    }
+
+    const CairoLibrary& library_;
+    std::string path_;
+    Paper paperSize_;
+    PrintedPaper printed_;
+    bool* written_;
+    bool changed_ = false;
+};
+
+}  // namespace
+
+Paper paperForSize(int widthMillimetres, int heightMillimetres) {
+    // 8.5 x 11 inches, as the locales give it in whole millimetres.
+    return widthMillimetres == 216 && heightMillimetres == 279 ? Paper::letter : Paper::a4;
+}
+
+Paper environmentPaper() {
+    const locale_t locale = newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr)) return Paper::a4;
+    // glibc gives the paper's sizes as numbers in the place of the strings.
+    const auto number = [&](nl_item item) {
+        return static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo_l(item, locale)));
+    };
+    const Paper paper = paperForSize(number(_NL_PAPER_WIDTH), number(_NL_PAPER_HEIGHT));
+    freelocale(locale);
+    return paper;
+}
+
+int linesPerPage(Paper paper) {
+    return static_cast<int>(std::floor((pageSize(paper).height - 2 * margin) / lineHeight));
+}
+
+bool namesPdfDocument(std::string_view path) {
+    constexpr std::string_view extension = ".pdf";
+    if (path.size() < extension.size()) return false;
+    const std::string_view end = path.substr(path.size() - extension.size());
+    return std::equal(end.begin(), end.end(), extension.begin(), [](char got, char wanted) {
+        return (got >= 'A' && got <= 'Z' ? static_cast<char>(got - 'A' + 'a') : got) == wanted;
+    });
+}
+
+std::unique_ptr<PrinterDevice> openPdfPrinter(const std::string& path, Paper paper, bool* written,
+                                              CallSite site) {
+    std::string problem;
+    const CairoLibrary* library = cairo(problem);
+    if (library == nullptr) raiseError(deviceUnavailable, site);
+    documentMode(path, site);
+    // A folder that takes no new file is found now, at the first character, as a printer that
+    // cannot be reached, rather than when the first table is done.
+    {
+        const TemporaryFile trial(path);
+        if (trial.descriptor() < 0) {
+            raiseError(sortOpenFailure(errno, DestinationKind::regularFile), site);
+        }
+    }
+    return std::make_unique<PdfPrinter>(*library, path, paper, written);
+}
+
+}  // namespace quillfern
