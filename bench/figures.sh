@@ -1,7 +1,8 @@
 #!/bin/sh
 # Every benchmark of the project in one Markdown table, each figure beside its yardstick measured
 # in the same run: the idle main menu's CPU, start-up to the first shown screen, the cost per key,
-# the bytes the terminal is sent per typed character, the number conversions and peak memory.
+# the bytes the terminal is sent per typed character, the number conversions, printing a budget
+# to a PDF document and peak memory.
 # Builds a release build of its own first. The terminal rows run in a pseudo-terminal and under
 # tmux, the window rows under a virtual X server; a row whose tool is missing is skipped with a
 # note. Takes about a minute.
@@ -196,6 +197,40 @@ def conversions():
         row(what, f"{ours:.0f} ns", f"{yardstick:.0f} ns (snprintf \"%.15e\")",
             f"{ratio(ours, yardstick)}; goal ≤ 2 x", ours <= 2 * yardstick)
 
+# ---- printing: a full budget to a PDF document against the same table to a plain file
+def printing():
+    output = subprocess.run([f"{bench}/bench_print_budget", "--benchmark_format=json",
+                             "--benchmark_min_time=0.5"], capture_output=True, text=True,
+                            check=False).stdout
+    times = {entry["name"]: entry["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1}[entry["time_unit"]]
+             for entry in json.loads(output)["benchmarks"]}
+    pdf, plain = times["PrintBudgetToPdf"], times["PrintBudgetToPlainFile"]
+    row("PRINT BUDGET, 15 full rows, to a PDF (in-process, cairo loaded)", f"{pdf:.1f} ms",
+        f"{plain:.1f} ms (the same to a plain file)", f"{ratio(pdf, plain)}; goal < 50 ms", pdf < 50)
+
+    # The first print of a run also loads cairo and the font: the whole program, opening the
+    # same budget and printing it once, to a PDF against to a plain file.
+    directory = os.path.join(scratch, "printing")
+    os.mkdir(directory)
+    with open(os.path.join(directory, "BUDGET.DAT"), "w", newline="") as file:
+        for expense in range(1, 16):
+            amounts = ",".join(f"{expense * 10 + week}.25" for week in range(1, 5))
+            file.write(f'"EXPENSE NO. {expense}",{amounts}\r\n')
+        file.write("1800\r\n")
+    with open(os.path.join(directory, "print.txt"), "w") as file:
+        file.write("{Shift}20{Enter}40")
+    def run_printing(destination):
+        started = time.monotonic()
+        subprocess.run([program, "--display=headless", "--keys=print.txt",
+                        f"--printer={destination}"], cwd=directory, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        return (time.monotonic() - started) * 1000
+    to_pdf = median_of(lambda: run_printing("BUDGET.PDF"))
+    to_file = median_of(lambda: run_printing("BUDGET.PRN"))
+    row("PRINT BUDGET to a PDF, first of a run (whole program, loading cairo and the font)",
+        f"{to_pdf - to_file:.1f} ms more", f"{to_file:.1f} ms (the run printing to a plain file)",
+        "goal < 50 ms", to_pdf - to_file < 50)
+
 # ---- the terminal: a pseudo-terminal for the timings and bytes, tmux for the idle menu
 def terminal():
     ours = median_of(lambda: launch_to_marker([program, "--display=terminal"], b"Press",
@@ -370,6 +405,7 @@ def window_rows(environment):
 try:
     headless()
     conversions()
+    printing()
     terminal()
     window()
 finally:

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "console/cp437.h"
 #include "platform/os/cairo_library.h"
@@ -27,7 +29,6 @@ constexpr double pointsPerMillimetre = 72.0 / 25.4;
 constexpr double margin = 36.0;      // half an inch all round
 constexpr double lineHeight = 12.0;  // six lines to the inch, as a line printer feeds
 constexpr double fontSize = 10.0;    // 80 columns of the font take 6.7 inches
-constexpr const char* fontFamily = "DejaVu Sans Mono";
 
 struct PageSize {
     double width;
@@ -50,41 +51,40 @@ std::string utf8(std::u32string_view text) {
     return out;
 }
 
-// Where the document's bytes go while cairo writes it: the temporary file, with the error
-// number of the first write that failed.
-struct DocumentStream {
-    int descriptor = -1;
-    int failure = 0;
-};
-
-cairo_status_t writeToStream(void* closure, const unsigned char* data, unsigned int length) {
-    DocumentStream& stream = *static_cast<DocumentStream*>(closure);
-    while (length > 0) {
-        const ssize_t written = ::write(stream.descriptor, data, length);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            // A write that takes nothing is a device that is full.
-            stream.failure = written < 0 ? errno : ENOSPC;
-            return CAIRO_STATUS_WRITE_ERROR;
-        }
-        data += written;
-        length -= static_cast<unsigned int>(written);
-    }
+// cairo hands the document over in many small pieces; they are gathered here and written to
+// the file at once.
+cairo_status_t gatherDocument(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Draws the pages into the stream: the error number of a failed write, EIO when cairo failed
-// otherwise, or 0.
-int drawDocument(const CairoLibrary& library, const PrintedPaper& printed, Paper paper,
-                 DocumentStream& stream) {
+// 0, or the error number of the write that failed.
+int writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = writeRetrying(descriptor, bytes.data(), bytes.size());
+        // A write that takes nothing is a device that is full.
+        if (written <= 0) return written < 0 ? errno : ENOSPC;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+// The document of the pages, or nothing when cairo failed.
+std::optional<std::string> drawDocument(const CairoLibrary& library, const PrintedPaper& printed,
+                                        Paper paper) {
+    std::string document;
     const PageSize size = pageSize(paper);
-    cairo_surface_t* surface = library.cairo_pdf_surface_create_for_stream(writeToStream, &stream,
-                                                                           size.width, size.height);
+    cairo_surface_t* surface = library.cairo_pdf_surface_create_for_stream(
+        gatherDocument, &document, size.width, size.height);
     library.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Budget printout");
     library.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Quillfern");
     cairo_t* context = library.cairo_create(surface);
-    library.cairo_select_font_face(context, fontFamily, CAIRO_FONT_SLANT_NORMAL,
-                                   CAIRO_FONT_WEIGHT_NORMAL);
+    if (library.printerFont != nullptr) {
+        library.cairo_set_font_face(context, library.printerFont);
+    } else {
+        library.cairo_select_font_face(context, printerFontFamily, CAIRO_FONT_SLANT_NORMAL,
+                                       CAIRO_FONT_WEIGHT_NORMAL);
+    }
     library.cairo_set_font_size(context, fontSize);
     cairo_font_extents_t font{};
     library.cairo_font_extents(context, &font);
@@ -129,8 +129,8 @@ int drawDocument(const CairoLibrary& library, const PrintedPaper& printed, Paper
     library.cairo_surface_finish(surface);
     const cairo_status_t finished = library.cairo_surface_status(surface);
     library.cairo_surface_destroy(surface);
-    if (stream.failure != 0) return stream.failure;
-    return drawn == CAIRO_STATUS_SUCCESS && finished == CAIRO_STATUS_SUCCESS ? 0 : EIO;
+    if (drawn != CAIRO_STATUS_SUCCESS || finished != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    return document;
 }
 
 // A temporary file beside the document, removed unless it was renamed into place.
@@ -217,8 +217,9 @@ class PdfPrinter : public PrinterDevice {
             raiseError(sortOpenFailure(errno, DestinationKind::regularFile), site);
         }
         if (::fchmod(file.descriptor(), mode) != 0) raiseError(deviceUnavailable, site);
-        DocumentStream stream{file.descriptor(), 0};
-        if (const int failure = drawDocument(library_, printed_, paperSize_, stream)) {
+        const std::optional<std::string> document = drawDocument(library_, printed_, paperSize_);
+        if (!document) raiseError(deviceIoError, site);
+        if (const int failure = writeAll(file.descriptor(), *document)) {
             raiseError(printerWriteErrorFor(failure), site);
         }
         // A full disk may show only when the data reaches it.
