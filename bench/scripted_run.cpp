@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/os/font_file.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/key_script.h"
+#include "platform/os/font_file.h"
 #include "platform/os/posix_file_service.h"
 #include "platform/os/printer_ports.h"
 #include "platform/os/system_command_interpreter.h"
@@ -38,7 +38,7 @@ void runScript(benchmark::State& state, const std::string& keys) {
         HeadlessHost host(script, options);
         try {
             benchmark::DoNotOptimize(runProgram(host, font(), {files, *printerPort, interpreter},
-                                                ProgramSettings{std::chrono::milliseconds(0)}));
+                                                ProgramSettings{std::chrono::milliseconds(0), {}}));
         } catch (const ScriptExhausted&) {
             state.SkipWithError("the script ran out");
             break;

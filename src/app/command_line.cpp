@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/installed_help.h"
 #include "platform/headless/key_script.h"
 
 namespace quillfern {
@@ -160,13 +161,26 @@ std::string versionText() {
            "This is free software under the MIT licence; there is NO WARRANTY.\n";
 }
 
+namespace {
+
+// The installed help's places, one to a line, as the usage names them.
+std::string helpLocations() {
+    std::string lines;
+    for (const std::string& path : installedHelpFiles()) lines += "  " + path + "\n";
+    return lines;
+}
+
+}  // namespace
+
 std::string usageText() {
     return "usage: quillfern [--display=headless|terminal|window] [--keys=FILE] [--screen=FILE]\n"
            "                 [--colors=FILE] [--png=FILE] [--clock=YYYY-MM-DDTHH:MM:SS.hh]\n"
            "                 [--console-redirected] [--printer=DEST] [-h|--help] [-V|--version]\n"
            "\n"
-           "A weekly budget worksheet for the keyboard. BUDGET.DAT and READAT.TXT are looked up\n"
-           "in the current directory.\n"
+           "A weekly budget worksheet for the keyboard. BUDGET.DAT is looked up in the current\n"
+           "directory. HELP shows READAT.TXT from the current directory, else the copy installed\n"
+           "with the program:\n" +
+           helpLocations() +
            "\n"
            "  --display=KIND         where the screen is shown: headless (no display; driven by\n"
            "                         --keys), terminal or window\n"

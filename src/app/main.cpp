@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/installed_help.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/screen_dump.h"
@@ -115,6 +116,7 @@ int runHeadless(const CommandLine& line, const Font& font) {
     SystemCommandInterpreter interpreter;
     // A standing clock marks a scripted run that wants the same result every time, at once.
     ProgramSettings settings;
+    settings.installedHelpFiles = installedHelpFiles();
     if (line.clock) settings.keyPromptPause = std::chrono::milliseconds(0);
 
     int status = 0;
@@ -177,8 +179,10 @@ int runOnDisplay(const CommandLine& line, const Font& font) {
     const std::unique_ptr<SystemPrinterPort> printerPort = makePrinterPort(line.printer);
     SystemCommandInterpreter interpreter;
     try {
+        ProgramSettings settings;
+        settings.installedHelpFiles = installedHelpFiles();
         const int status =
-            runProgram(*host, font, ProgramServices{files, *printerPort, interpreter});
+            runProgram(*host, font, ProgramServices{files, *printerPort, interpreter}, settings);
         tellWherePrintingWent(*printerPort);
         return status;
     } catch (const std::exception& error) {

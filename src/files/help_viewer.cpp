@@ -16,11 +16,38 @@ void printPageFooter(Console& console, Single pageNumber) {
     console.printText("of 4", PrintEnd::newline);
 }
 
+// Whether an error opening a file for reading says only that the file is not there.
+bool saysNotThere(const RunTimeError& error) {
+    return error.code() == fileNotFound || error.code() == pathNotFound;
+}
+
+// READAT.TXT of the current directory, else the first installed copy that is there. A copy that
+// is there but cannot be read is that copy's error; with none there at all, the error is the
+// current directory's, as if no copy had been installed.
+void openHelpFile(FileChannel& channel, const std::vector<std::string>& installedCopies,
+                  CallSite site) {
+    try {
+        channel.openForReading(helpFileName, site);
+    } catch (const RunTimeError& error) {
+        if (error.code() != fileNotFound) throw;
+        for (const std::string& copy : installedCopies) {
+            try {
+                channel.openForReading(copy, site);
+                return;
+            } catch (const RunTimeError& copyError) {
+                if (!saysNotThere(copyError)) throw;
+            }
+        }
+        throw;
+    }
+}
+
 }  // namespace
 
-void showHelp(Console& console, FileChannel& channel, CommandInterpreter& interpreter) {
+void showHelp(Console& console, FileChannel& channel, CommandInterpreter& interpreter,
+              const std::vector<std::string>& installedCopies) {
     console.clearScreen();
-    channel.openForReading(helpFileName);
+    openHelpFile(channel, installedCopies, CallSite::current());
     Single linesShown = 0;
     Single pageStart = 0;
     Single pageNumber = 1;

@@ -127,7 +127,7 @@ void dispatch(Program& program) {
     } else if (key == "4") {
         printBudget(console, program.sheet, program.printer);
     } else if (key == "9") {
-        showHelp(console, program.channel, program.interpreter);
+        showHelp(console, program.channel, program.interpreter, program.installedHelpFiles);
     } else if (key == "0") {
         showExitScreen(console);
         program.termination.endProgram();

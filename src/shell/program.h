@@ -4,6 +4,9 @@
 // key. One Program exists per run and nothing of it is global, so two runs never share state.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "budget/budget_sheet.h"
 #include "budget/dialogue.h"
 #include "console/console.h"
@@ -25,6 +28,8 @@ struct Program {
     BudgetSheet sheet{};
     DialogueState dialogue{};
     TextString menuKey{};  // the key text last taken by the menu poll
+    // Where HELP looks when the current directory holds no READAT.TXT.
+    std::vector<std::string> installedHelpFiles{};
 };
 
 }  // namespace quillfern

@@ -14,6 +14,7 @@ int runProgram(Host& host, const Font& font, ProgramServices services, ProgramSe
     termination.registerResource(channel);
     termination.registerResource(printer);
     Program program{console, termination, channel, printer, services.interpreter};
+    program.installedHelpFiles = settings.installedHelpFiles;
 
     try {
         try {

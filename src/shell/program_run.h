@@ -4,6 +4,8 @@
 #pragma once
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "console/font.h"
 #include "console/host.h"
@@ -24,6 +26,8 @@ struct ProgramServices {
 struct ProgramSettings {
     // The pause before the key prompt takes its key; scripted runs with a standing clock skip it.
     std::chrono::milliseconds keyPromptPause = Termination::standardKeyPromptPause;
+    // The help installed with the program, for HELP where the current directory has none.
+    std::vector<std::string> installedHelpFiles;
 };
 
 // Runs the program and returns its exit status (0 whenever the program ends by itself, and when

@@ -17,16 +17,20 @@ namespace quillfern::testing {
 class FakeFileService : public FileService {
   public:
     std::map<std::string, std::string> files;
-    std::optional<int> openForReadingError;  // raised by openForReading
-    std::optional<int> openForWritingError;  // raised by openForWriting
-    std::optional<std::size_t> diskSpace;    // bytes a new file may take before Disk full
-    std::optional<int> commitError;          // raised when the new file would be put in place
+    std::optional<int> openForReadingError;      // raised by openForReading
+    std::map<std::string, int> readingRefusals;  // raised by openForReading of that name alone
+    std::optional<int> openForWritingError;      // raised by openForWriting
+    std::optional<std::size_t> diskSpace;        // bytes a new file may take before Disk full
+    std::optional<int> commitError;              // raised when the new file would be put in place
     int readCalls = 0;
     int writeCalls = 0;
     int openFiles = 0;  // files handed out and not yet dropped
 
     std::unique_ptr<InputFile> openForReading(const std::string& name, CallSite site) override {
         if (openForReadingError) raiseError(*openForReadingError, site);
+        if (const auto refused = readingRefusals.find(name); refused != readingRefusals.end()) {
+            raiseError(refused->second, site);
+        }
         const auto found = files.find(name);
         if (found == files.end()) raiseError(fileNotFound, site);
         return std::make_unique<Input>(*this, found->second);

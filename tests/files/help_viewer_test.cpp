@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "fake_file_service.h"
@@ -227,6 +228,60 @@ TEST(ShippedHelp, EndsWithTheFooterOfPageFour) {
     const SessionResult& result = run.play("9{snap} {snap} {snap} 0");
     EXPECT_EQ(rowsOf(result.screens[0], 1, 1), "QUILLFERN PERSONAL FINANCE - HELP\n");
     EXPECT_NE(run.interpreter.screenAtRun.find("\n\nPage 4 of 4\n"), std::string::npos);
+}
+
+// Where the help comes from: the current directory's first, else the first installed copy
+// that is there; only with none at all the current directory's File not found.
+
+struct SourceCase {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::map<std::string, int> refusals;
+    std::string firstRow;  // the help's first row, or the start of the fatal report
+};
+
+TEST(HelpSource, TheCurrentDirectoryFirstThenTheInstalledCopies) {
+    const std::string besideProgram = "/opt/qf/share/quillfern/READAT.TXT";
+    const std::string configured = "/usr/share/quillfern/READAT.TXT";
+    const SourceCase cases[] = {
+        {"the current directory's help wins",
+         {{helpFileName, "HERE\r\n"}, {besideProgram, "BESIDE\r\n"}, {configured, "USR\r\n"}},
+         {},
+         "HERE"},
+        {"no help here: the copy beside the program",
+         {{besideProgram, "BESIDE\r\n"}, {configured, "USR\r\n"}},
+         {},
+         "BESIDE"},
+        {"none beside the program: the configured copy", {{configured, "USR\r\n"}}, {}, "USR"},
+        {"a copy whose directory is missing counts as not there",
+         {{configured, "USR\r\n"}},
+         {{besideProgram, pathNotFound}},
+         "USR"},
+        {"none anywhere: the current directory's File not found",
+         {},
+         {},
+         "File not found in line No line number in module BUDGET3"},
+        {"help here that cannot be read is its own error, not a reason to look elsewhere",
+         {{configured, "USR\r\n"}},
+         {{helpFileName, permissionDenied}},
+         "Permission denied in line"},
+        {"an installed copy that cannot be read is that copy's error",
+         {{configured, "USR\r\n"}},
+         {{besideProgram, permissionDenied}},
+         "Permission denied in line"},
+    };
+    for (const SourceCase& testCase : cases) {
+        HelpRun run;
+        run.files.files = testCase.files;
+        run.files.readingRefusals = testCase.refusals;
+        run.options.installedHelpFiles = {besideProgram, configured};
+        run.options.consoleRedirected = true;
+        const SessionResult& result = run.play("90");
+        const std::string shown = result.consoleOutput.empty() ? run.interpreter.screenAtRun
+                                                               : result.consoleOutput.substr(2);
+        EXPECT_EQ(shown.substr(0, std::string(testCase.firstRow).size()), testCase.firstRow)
+            << testCase.name;
+    }
 }
 
 // Failures.

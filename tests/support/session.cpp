@@ -79,7 +79,8 @@ SessionResult runSession(const SessionOptions& options) {
     SessionResult result;
     try {
         result.status =
-            runProgram(host, testFont(), services, ProgramSettings{std::chrono::milliseconds(0)});
+            runProgram(host, testFont(), services,
+                       ProgramSettings{std::chrono::milliseconds(0), options.installedHelpFiles});
     } catch (const ScriptExhausted&) {
         result.status = scriptExhaustedStatus;
     }
@@ -125,13 +126,20 @@ void writeFile(const std::filesystem::path& path, const std::string& contents) {
 
 BinaryResult runBinary(const std::vector<std::string>& arguments, const std::string& standardInput,
                        const std::filesystem::path& directory) {
+    return runProgramFile(QUILLFERN_BINARY, arguments, standardInput, directory);
+}
+
+BinaryResult runProgramFile(const std::filesystem::path& program,
+                            const std::vector<std::string>& arguments,
+                            const std::string& standardInput,
+                            const std::filesystem::path& directory) {
     TemporaryDirectory streams;
     const auto inputPath = streams.path() / "stdin";
     const auto outputPath = streams.path() / "stdout";
     const auto errorPath = streams.path() / "stderr";
     writeFile(inputPath, standardInput);
 
-    std::vector<std::string> command{QUILLFERN_BINARY};
+    std::vector<std::string> command{program.string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : command) argv.push_back(argument.data());

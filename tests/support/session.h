@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "console/host.h"
 #include "files/file_service.h"
 #include "files/help_viewer.h"
 #include "files/printer.h"
-#include "app/command_line.h"
 
 namespace quillfern::testing {
 
@@ -28,6 +28,8 @@ struct SessionOptions {
     bool consoleRedirected = false;
     // Where the printer writes (a path relative to the directory, "|COMMAND" for a pipe).
     std::string printer = "PRINTER.OUT";
+    // The help installed with the program, for HELP where the directory has none.
+    std::vector<std::string> installedHelpFiles;
     // Fakes in place of the real services; the real ones where they are null.
     FileService* files = nullptr;
     PrinterPort* printerPort = nullptr;
@@ -63,6 +65,11 @@ struct BinaryResult {
 BinaryResult runBinary(const std::vector<std::string>& arguments,
                        const std::string& standardInput = {},
                        const std::filesystem::path& directory = {});
+// The same for the program at `program` (an installed copy).
+BinaryResult runProgramFile(const std::filesystem::path& program,
+                            const std::vector<std::string>& arguments,
+                            const std::string& standardInput = {},
+                            const std::filesystem::path& directory = {});
 
 // A fresh empty directory under the system's temporary directory.
 std::filesystem::path makeTemporaryDirectory();
