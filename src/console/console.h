@@ -53,6 +53,11 @@ class Console {
     using Surface = std::array<std::uint8_t, width * height>;
     // The character and colour of each cell, row by row.
     using Grid = std::array<Cell, columns * rows>;
+    // Where the cell at `row`, `column` (both counted from 1) stands in a grid kept row by row,
+    // this one or a display's picture of it.
+    static constexpr std::size_t cellIndex(int row, int column) {
+        return static_cast<std::size_t>((row - 1) * columns + (column - 1));
+    }
 
     Console(Host& host, const Font& font);
 
@@ -125,9 +130,7 @@ class Console {
     void writeConsoleOutput(std::string_view bytes);
 
     // The model, for back ends and tests.
-    const Cell& cell(int row, int column) const {
-        return grid_[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
-    }
+    const Cell& cell(int row, int column) const { return grid_[cellIndex(row, column)]; }
     const Surface& surface() const { return surface_; }
     const Grid& grid() const { return grid_; }
     // A row's 80 characters as code page 437 bytes.

@@ -18,8 +18,7 @@ ScreenCells blankScreen() {
 }
 
 void put(ScreenCells& screen, int row, int column, unsigned char character, std::uint8_t colour) {
-    screen.cells[static_cast<std::size_t>((row - 1) * Console::columns + (column - 1))] = {
-        character, colour};
+    screen.cells[Console::cellIndex(row, column)] = {character, colour};
 }
 
 std::string lines(int count, const std::string& line) {

@@ -28,8 +28,7 @@ struct Screen {
     // Writes a character the way the Console does: the cell is opaque, so its pixels are first
     // erased; the glyph itself is left out, the frame reads only blank cells.
     void write(int row, int column, unsigned char code, std::uint8_t colour) {
-        grid[static_cast<std::size_t>((row - 1) * Console::columns + (column - 1))] = {code,
-                                                                                       colour};
+        grid[Console::cellIndex(row, column)] = {code, colour};
         for (int y = (row - 1) * 16; y < row * 16; ++y) {
             for (int x = (column - 1) * 8; x < column * 8; ++x) plot(x, y, 0);
         }

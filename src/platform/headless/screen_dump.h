@@ -15,9 +15,7 @@ namespace quillfern {
 struct ScreenCells {
     Console::Grid cells{};
 
-    const Cell& at(int row, int column) const {
-        return cells[static_cast<std::size_t>((row - 1) * Console::columns + (column - 1))];
-    }
+    const Cell& at(int row, int column) const { return cells[Console::cellIndex(row, column)]; }
 };
 
 ScreenCells captureCells(const Console& console);

@@ -129,8 +129,7 @@ TerminalFrame composeTerminalFrame(const Console::Grid& grid, const Console::Sur
     frame.cursor = mark;
     for (int row = 1; row <= Console::rows; ++row) {
         for (int column = 1; column <= Console::columns; ++column) {
-            const auto index =
-                static_cast<std::size_t>((row - 1) * Console::columns + (column - 1));
+            const std::size_t index = Console::cellIndex(row, column);
             const Cell& cell = grid[index];
             TerminalCell& shown = frame.cells[index];
             shown = {cp437ToUnicode(cell.character), cell.colour};

@@ -24,7 +24,7 @@ struct TerminalFrame {
     std::optional<CellPosition> cursor;  // where the line editor's mark stands
 
     const TerminalCell& at(int row, int column) const {
-        return cells[static_cast<std::size_t>((row - 1) * Console::columns + (column - 1))];
+        return cells[Console::cellIndex(row, column)];
     }
 };
 
