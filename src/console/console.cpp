@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "console/print_zone.h"
+
 namespace quillfern {
 
 namespace {
@@ -11,7 +13,6 @@ namespace {
 constexpr std::size_t queueCapacity = 256;
 constexpr std::size_t pixelRowsPerTextRow =
     static_cast<std::size_t>(Console::width) * Console::cellHeight;
-constexpr int zoneWidth = 14;
 constexpr int tabWidth = 8;
 
 // For each glyph byte, the eight pixels it covers as a word with 0xFF where a bit is set (the
@@ -226,8 +227,7 @@ void Console::newLine() {
 }
 
 void Console::fitItem(std::size_t length) {
-    const auto columnsLeft = static_cast<std::size_t>(pendingColumn - cursor_.column);
-    if (length > columnsLeft && cursor_.column != 1) newLine();
+    if (itemStartsNewLine(static_cast<int>(length), cursor_.column - 1, columns)) newLine();
 }
 
 void Console::endItem(PrintEnd end) {
@@ -238,22 +238,16 @@ void Console::endItem(PrintEnd end) {
             newLine();
             return;
         case PrintEnd::zone: {
-            const int written = cursor_.column - 1;
-            const int spaces = zoneWidth - written % zoneWidth;
-            // A zone that would not fit whole on the row is taken on the next one.
-            if (spaces + zoneWidth > columns - written) {
-                newLine();
-                return;
-            }
-            for (int space = 0; space < spaces; ++space) writeGlyph(' ');
+            const ZoneStep step = nextZone(cursor_.column - 1, columns);
+            if (step.newLine) newLine();
+            for (int blank = 0; blank < step.blanks; ++blank) writeGlyph(' ');
             return;
         }
     }
 }
 
 void Console::drawCell(int row, int column, unsigned char code) {
-    grid_[static_cast<std::size_t>((row - 1) * columns + (column - 1))] = {
-        code, static_cast<std::uint8_t>(colour_)};
+    grid_[cellIndex(row, column)] = {code, static_cast<std::uint8_t>(colour_)};
     const std::uint8_t* glyph = font_.glyph(code);
     const std::uint64_t ink = repeatedByte(colour_);
     const auto& masks = glyphMasks().masks;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/number_forms.h"
+#include "console/print_zone.h"
 
 namespace quillfern {
 
@@ -45,7 +46,7 @@ void Printer::closeAtEnd() {
 
 void Printer::sendItem(std::string_view item, PrintEnd end, CallSite site) {
     // The fit rule: an item that does not fit on the rest of a started line begins a new one.
-    if (static_cast<int>(item.size()) > width - column_ && column_ != 0) endLine(site);
+    if (itemStartsNewLine(static_cast<int>(item.size()), column_, width)) endLine(site);
     for (const char character : item) sendCharacter(static_cast<unsigned char>(character), site);
     switch (end) {
         case PrintEnd::stay:
@@ -86,13 +87,9 @@ void Printer::endLine(CallSite site) {
 }
 
 void Printer::endZone(CallSite site) {
-    const int blanks = zoneWidth - column_ % zoneWidth;
-    // A zone that would leave less than a whole zone on the line is not started.
-    if (blanks + zoneWidth > width - column_) {
-        if (column_ != 0) endLine(site);
-        return;
-    }
-    for (int blank = 0; blank < blanks; ++blank) sendCharacter(' ', site);
+    const ZoneStep step = nextZone(column_, width);
+    if (step.newLine) endLine(site);
+    for (int blank = 0; blank < step.blanks; ++blank) sendCharacter(' ', site);
 }
 
 void printBudget(Console& console, const BudgetSheet& sheet, Printer& printer) {

@@ -39,7 +39,6 @@ class PrinterPort {
 class Printer : public OpenResource {
   public:
     static constexpr int width = 80;
-    static constexpr int zoneWidth = 14;
 
     explicit Printer(PrinterPort& port);
 
