@@ -20,6 +20,16 @@ constexpr int doubleQuote = '"';
 constexpr char singleQuote = '\'';
 constexpr unsigned char endOfFileMark = 0x1A;
 
+// The longest text the program holds: a longer item is more than its text memory takes, and
+// stopping there keeps the memory a file can make the program use small, whatever the file.
+constexpr std::size_t longestText = 32767;
+
+// Adds one character to an item being read; one beyond the longest text is Out of string space.
+void appendToItem(TextString& item, int character, CallSite site) {
+    if (item.size() == longestText) raiseError(outOfStringSpace, site);
+    item += static_cast<char>(character);
+}
+
 TextString recordText(const TextString& text) {
     TextString quoted(1, static_cast<char>(doubleQuote));
     for (const char character : text) {
@@ -140,7 +150,7 @@ TextString FileChannel::readTextItem(CallSite site) {
         for (int next = peekByte(site); next != endOfFile; next = peekByte(site)) {
             takeByte();
             if (next == doubleQuote) break;
-            item += static_cast<char>(next);
+            appendToItem(item, next, site);
         }
         takeSeparatorAfterBlanks(site);
         return item;
@@ -169,7 +179,7 @@ TextString FileChannel::collectUnquoted(ItemKind kind, CallSite site) {
             takeSeparatorAfterBlanks(site);
             break;
         }
-        item += static_cast<char>(next);
+        appendToItem(item, next, site);
     }
     return item;
 }

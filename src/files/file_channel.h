@@ -32,7 +32,8 @@ class FileChannel : public OpenResource {
     void openForWriting(const std::string& name, CallSite site = CallSite::current());
 
     // The next item of the file open for reading; Input past end of file (62) when the file
-    // ends before the item begins.
+    // ends before the item begins, Out of string space (14) for an item longer than 32,767
+    // characters (a number item too).
     TextString readTextItem(CallSite site = CallSite::current());
     // The next item read as a number; Overflow (6) or Type mismatch (13) for a bad one.
     Single readNumberItem(CallSite site = CallSite::current());

@@ -175,10 +175,11 @@ TEST_F(PosixFiles, AnAbandonedSaveLeavesNothingBehind) {
     EXPECT_EQ(names(), std::vector<std::string>{"BUDGET.DAT"});
 }
 
-// A directory the user may not write, holding a BUDGET.DAT the user may: the save is made in the
-// file itself, since no new file can be put beside it; a new BUDGET.DAT there is refused. The
-// save runs in a child process as a user the directory refuses: nobody when the tests run as
-// root, who may write anywhere, else the user running them.
+// A directory the user may not write, holding a BUDGET.DAT the user may: no new file can be put
+// beside it, and writing over the old bytes in place could leave neither budget whole, so the save
+// is refused and the old file stays as it was; a new BUDGET.DAT there is refused too. The save
+// runs in a child process as a user the directory refuses: nobody when the tests run as root, who
+// may write anywhere, else the user running them.
 int saveAsRefusedUser(PosixFileService& files, const std::string& contents) {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -196,7 +197,7 @@ int saveAsRefusedUser(PosixFileService& files, const std::string& contents) {
     return WEXITSTATUS(status);
 }
 
-TEST_F(PosixFiles, AFileInADirectoryThatTakesNoNewNameIsSavedWhereItStands) {
+TEST_F(PosixFiles, AFileInADirectoryThatTakesNoNewNameIsRefusedAndKeptWhole) {
     writeFile("BUDGET.DAT", "OLD BUDGET, LONGER THAN THE NEW");
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown("BUDGET.DAT", nobodyId, nobodyId), 0);
@@ -204,8 +205,8 @@ TEST_F(PosixFiles, AFileInADirectoryThatTakesNoNewNameIsSavedWhereItStands) {
     fs::permissions(directory_, fs::perms::owner_read | fs::perms::owner_exec |
                                     fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
-    EXPECT_EQ(saveAsRefusedUser(files_, "NEW"), 0);
-    EXPECT_EQ(readFile("BUDGET.DAT"), "\"NEW\"\r\n");
+    EXPECT_EQ(saveAsRefusedUser(files_, "NEW"), pathFileAccessError);
+    EXPECT_EQ(readFile("BUDGET.DAT"), "OLD BUDGET, LONGER THAN THE NEW");
     EXPECT_EQ(names(), std::vector<std::string>{"BUDGET.DAT"});
 
     fs::permissions(directory_, fs::perms::owner_write, fs::perm_options::add);

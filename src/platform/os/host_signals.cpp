@@ -1,10 +1,20 @@
 #include "platform/os/host_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <utility>
+#include <vector>
 #include <stdexcept>
+
+#include "console/host.h"
+#include "console/termination.h"
 
 namespace quillfern {
 
@@ -33,15 +43,162 @@ void onSignal(int number) {
     wake();
 }
 
-void install(int number, struct sigaction& previous) {
+// Whether a call interrupted by the signal is restarted: only after a change of size, which
+// must not disturb a frame being written; the others end waits.
+enum class Restart { no, yes };
+
+void install(int number, struct sigaction& previous, Restart restart) {
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = restart == Restart::yes ? SA_RESTART : 0;
     sigaction(number, &action, &previous);
 }
 
+bool installed() {
+    return wakePipe[0] >= 0;
+}
+
+enum class Interruption { none, shutdown, breakRequest };
+
+// The signal that ends a wait, a break being taken by this.
+Interruption takeInterruption() {
+    if (!installed()) return Interruption::none;
+    if (shutdownFlag != 0) return Interruption::shutdown;
+    if (breakCount > 0) {
+        breakCount = breakCount - 1;
+        return Interruption::breakRequest;
+    }
+    return Interruption::none;
+}
+
+[[noreturn]] void answer(Interruption interruption) {
+    if (interruption == Interruption::breakRequest) throw BreakRequest{};
+    throw HostShutdown{};
+}
+
+// Sleeps until one of `sources` is ready, a signal wakes the pipe, or `timeout` (-1: none).
+// Returns whether one of `sources` was ready.
+bool pollWithWake(std::span<pollfd> sources, int timeoutMilliseconds) {
+    std::vector<pollfd> all(sources.begin(), sources.end());
+    all.push_back({installed() ? wakePipe[0] : -1, POLLIN, 0});
+    const int ready = ::poll(all.data(), all.size(), timeoutMilliseconds);
+    for (std::size_t index = 0; index < sources.size(); ++index) {
+        sources[index].revents = ready > 0 ? all[index].revents : 0;
+    }
+    if (ready <= 0) return false;
+    if (all.back().revents != 0) {
+        char buffer[64];
+        while (::read(wakePipe[0], buffer, sizeof buffer) > 0) {
+        }
+    }
+    return std::any_of(sources.begin(), sources.end(),
+                       [](const pollfd& source) { return source.revents != 0; });
+}
+
+// Closes the child's descriptor (a pidfd, readable once the child has ended) however the wait
+// ends; -1 on a kernel without them, where short sleeps stand in for its wake.
+class ChildDescriptor {
+  public:
+    explicit ChildDescriptor(pid_t child)
+        : descriptor_(static_cast<int>(::syscall(SYS_pidfd_open, child, 0))) {}
+    ~ChildDescriptor() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    ChildDescriptor(const ChildDescriptor&) = delete;
+    ChildDescriptor& operator=(const ChildDescriptor&) = delete;
+    int get() const { return descriptor_; }
+    int timeout() const { return descriptor_ >= 0 ? -1 : 20; }
+
+  private:
+    int descriptor_;
+};
+
+constexpr std::chrono::milliseconds endingGrace{200};
+
+// The child's wait status once it has ended within `limit`, or nothing.
+std::optional<int> waitAtMost(pid_t child, const ChildDescriptor& descriptor,
+                              std::chrono::milliseconds limit) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t waited = ::waitpid(child, &status, WNOHANG);
+        if (waited == child) return status;
+        if (waited < 0 && errno != EINTR) return -1;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        pollfd source{descriptor.get(), POLLIN, 0};
+        const int slice = descriptor.get() >= 0 ? static_cast<int>(left.count())
+                                                : std::min(20, static_cast<int>(left.count()));
+        ::poll(&source, 1, slice);
+    }
+}
+
+void endChild(pid_t child, const ChildDescriptor& descriptor) {
+    if (waitAtMost(child, descriptor, endingGrace)) return;
+    ::kill(child, SIGTERM);
+    if (waitAtMost(child, descriptor, endingGrace)) return;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Waits for `child`, taking its output; on a signal that ends the program, ends the child and
+// returns the signal.
+std::pair<std::optional<int>, Interruption> waitForChild(pid_t child, const ChildOutput& output) {
+    const ChildDescriptor descriptor(child);
+    for (;;) {
+        int status = 0;
+        const pid_t waited = ::waitpid(child, &status, WNOHANG);
+        if (waited == child) return {status, Interruption::none};
+        if (waited < 0 && errno != EINTR) return {-1, Interruption::none};
+        if (const Interruption interruption = takeInterruption();
+            interruption != Interruption::none) {
+            endChild(child, descriptor);
+            return {std::nullopt, interruption};
+        }
+        pollfd sources[2] = {{descriptor.get(), POLLIN, 0}, {output.descriptor, POLLIN, 0}};
+        pollWithWake(sources, descriptor.timeout());
+        if (sources[1].revents != 0 && output.take) output.take();
+    }
+}
+
 }  // namespace
+
+void throwIfInterrupted() {
+    if (const Interruption interruption = takeInterruption(); interruption != Interruption::none) {
+        answer(interruption);
+    }
+}
+
+void awaitDescriptors(std::span<pollfd> sources) {
+    for (;;) {
+        throwIfInterrupted();
+        if (pollWithWake(sources, -1)) return;
+    }
+}
+
+void awaitDescriptor(int descriptor, short events) {
+    pollfd source{descriptor, events, 0};
+    awaitDescriptors(std::span<pollfd>(&source, 1));
+}
+
+int awaitChild(pid_t child, const ChildOutput& output) {
+    const auto [status, interruption] = waitForChild(child, output);
+    if (interruption != Interruption::none) answer(interruption);
+    return status.value_or(-1);
+}
+
+std::optional<int> reapChildAtEnd(pid_t child, const ChildOutput& output) {
+    return waitForChild(child, output).first;
+}
+
+void endChild(pid_t child) {
+    const ChildDescriptor descriptor(child);
+    endChild(child, descriptor);
+}
 
 HostSignals::HostSignals() {
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -50,10 +207,10 @@ HostSignals::HostSignals() {
     breakCount = 0;
     shutdownFlag = 0;
     resizeFlag = 0;
-    install(SIGINT, previousInterrupt_);
-    install(SIGTERM, previousTerminate_);
-    install(SIGHUP, previousHangUp_);
-    install(SIGWINCH, previousResize_);
+    install(SIGINT, previousInterrupt_, Restart::no);
+    install(SIGTERM, previousTerminate_, Restart::no);
+    install(SIGHUP, previousHangUp_, Restart::no);
+    install(SIGWINCH, previousResize_, Restart::yes);
 }
 
 HostSignals::~HostSignals() {

@@ -3,11 +3,55 @@
 // end turns into a HostShutdown at its next key read so that files are closed on the normal
 // path; SIGWINCH says the terminal changed size. The handlers only record the signal and wake a
 // pipe, the one thing a handler may safely do; the back end polls the pipe with its input.
+//
+// The steps that wait on something outside the program (a print command or a FIFO that takes no
+// more bytes, a child program) or that run long (reading a large file) answer the same signals
+// through throwIfInterrupted and awaitDescriptor, so that the program ends within a moment
+// wherever it is, by the same path as at a key read. The three signals that end a wait are
+// installed without SA_RESTART, so that no call the program makes is silently restarted after
+// them.
 #pragma once
 
+#include <poll.h>
+#include <sys/types.h>
+
 #include <csignal>
+#include <functional>
+#include <optional>
+#include <span>
 
 namespace quillfern {
+
+// Throws HostShutdown once SIGTERM or SIGHUP has arrived, and BreakRequest for a SIGINT that no
+// back end has taken yet: a break from outside acts at once where the program would otherwise
+// wait without end. Nothing while no HostSignals is installed (a headless run keeps the
+// system's own handling, which ends the process).
+void throwIfInterrupted();
+
+// Waits until one of `sources` reports one of its events (or an error or hang-up), answering
+// the signals as throwIfInterrupted does; each source's revents says what it reported.
+void awaitDescriptors(std::span<pollfd> sources);
+void awaitDescriptor(int descriptor, short events);
+
+// Output of a child that is taken while the program waits for the child to end, so that a child
+// writing much never waits on the program: `take` is called whenever `descriptor` is readable.
+struct ChildOutput {
+    int descriptor = -1;
+    std::function<void()> take;
+};
+
+// The wait status of `child` once it has ended. A signal that ends the program while it waits
+// ends the child too (endChild) before the signal is answered as throwIfInterrupted does.
+int awaitChild(pid_t child, const ChildOutput& output = {});
+
+// At the end of the program: the wait status of `child`, which has been told to finish (its
+// input closed), or nothing when a signal asked the program to end before it finished and it
+// was ended. Never throws.
+std::optional<int> reapChildAtEnd(pid_t child, const ChildOutput& output = {});
+
+// Ends a child the program can no longer wait for: a moment to finish by itself, then SIGTERM,
+// then SIGKILL; it is reaped.
+void endChild(pid_t child);
 
 class HostSignals {
   public:
