@@ -18,7 +18,9 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/screen_dump.h"
+#include "platform/os/end_notes.h"
 #include "platform/os/font_file.h"
+#include "platform/os/host_signals.h"
 #include "platform/os/posix_file_service.h"
 #include "platform/os/printer_ports.h"
 #include "platform/os/system_command_interpreter.h"
@@ -110,7 +112,9 @@ int runHeadless(const CommandLine& line, const Font& font) {
     DumpFile colourDump(line.coloursFile);
     if (line.pngFile) DumpFile pngCheck(line.pngFile);
 
-    HeadlessHost host(std::move(script), HeadlessOptions{line.clock, line.consoleRedirected, {}});
+    HostSignals signals;
+    HeadlessHost host(std::move(script),
+                      HeadlessOptions{line.clock, line.consoleRedirected, {}, &signals});
     PosixFileService files;
     const std::unique_ptr<SystemPrinterPort> printerPort = makePrinterPort(line.printer);
     SystemCommandInterpreter interpreter;
@@ -220,11 +224,18 @@ int run(const CommandLine& line) {
     return runOnDisplay(line, *font);
 }
 
-}  // namespace
+// The end of every run: the notes kept for standard error, then, when a signal asked the program
+// to end, the end by that signal, now that files are closed and the display given back.
+int finish(int status) {
+    writeEndNotes();
+    if (const int number = shutdownSignal(); number != 0) {
+        std::signal(number, SIG_DFL);
+        std::raise(number);
+    }
+    return status;
+}
 
-int main(int argc, char** argv) {
-    // A print command that ends early must fail the write, not end the program.
-    std::signal(SIGPIPE, SIG_IGN);
+int runMain(int argc, char** argv) {
     try {
         return run(parseCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
     } catch (const CommandLineError& error) {
@@ -240,4 +251,12 @@ int main(int argc, char** argv) {
         return lowestFailureStatus;
     }
     return commandLineErrorStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A print command that ends early must fail the write, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    return finish(runMain(argc, argv));
 }

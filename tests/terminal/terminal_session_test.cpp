@@ -239,8 +239,9 @@ void pressUntilBackAtTheShell(const TmuxPane& pane) {
 }
 
 // The program ended with status 0 and left the terminal's settings as it found them.
-void expectACleanEnd(const ScratchDirectory& directory) {
-    EXPECT_EQ(directory.read("status.txt"), "0\n");
+// The terminal as it was, and the status: 0, or the shell's 128 + n for a run ended by signal n.
+void expectACleanEnd(const ScratchDirectory& directory, const std::string& status = "0\n") {
+    EXPECT_EQ(directory.read("status.txt"), status);
     EXPECT_EQ(directory.read("stty.after"), directory.read("stty.before"));
 }
 
@@ -309,23 +310,32 @@ std::string signalledRun(const ScratchDirectory& directory) {
                           std::string(QUILLFERN_BINARY) + " --display=terminal' 2> stderr.txt");
 }
 
-class TerminalSignal : public ::testing::TestWithParam<const char*> {};
+struct EndingSignal {
+    const char* name;
+    const char* status;  // as the shell gives it: 128 + the signal's number
+};
 
-// SIGTERM and SIGHUP end the program through its normal end: status 0, terminal restored.
+class TerminalSignal : public ::testing::TestWithParam<EndingSignal> {};
+
+// SIGTERM and SIGHUP end the program through its normal end, the terminal restored, and then by
+// the signal itself, so that its status says why it ended.
 TEST_P(TerminalSignal, EndsCleanlyAtTheMenu) {
     if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
     ScratchDirectory directory;
     TmuxPane pane(directory, signalledRun(directory));
     ASSERT_NO_FATAL_FAILURE(passTheTitleScreen(pane));
-    runCommand("kill -" + std::string(GetParam()) + " $(cat " +
+    runCommand("kill -" + std::string(GetParam().name) + " $(cat " +
                shellQuoted(directory.file("pid.txt")) + ")");
     ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
-    expectACleanEnd(directory);
+    expectACleanEnd(directory, GetParam().status);
     EXPECT_EQ(pane.format("#{alternate_on}"), "0");
     EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal, ::testing::Values("TERM", "HUP"));
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
+                         ::testing::Values(EndingSignal{"TERM", "143\n"},
+                                           EndingSignal{"HUP", "129\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // SIGINT from outside is a Ctrl+Break: recorded, and acted on by the next line entry.
 TEST(TerminalBreak, InterruptSignalBreaksAtTheNextLineEntry) {

@@ -128,6 +128,7 @@ TEST(WindowSession, ShowsTheHeadlessPicturesAndEndsOnChoiceZero) {
     EXPECT_EQ(directory.read("stderr.txt"), "");
 }
 
+// SIGTERM ends the program as choice 0 does, and then by the signal, which its status says.
 TEST(WindowSession, TerminationSignalEndsLikeChoiceZero) {
     if (!windowToolsAvailable())
         GTEST_SKIP() << "Xvfb, xdotool, xwd or ImageMagick is not installed";
@@ -148,7 +149,7 @@ TEST(WindowSession, TerminationSignalEndsLikeChoiceZero) {
                                 "echo $? > status.txt\n");
 
     EXPECT_EQ(directory.read("menu.count"), "0");
-    EXPECT_EQ(directory.read("status.txt"), "0\n");
+    EXPECT_EQ(directory.read("status.txt"), "143\n");
     EXPECT_EQ(directory.read("stderr.txt"), "");
 }
 
@@ -223,6 +224,7 @@ TEST(WindowSession, ResizedWindowShowsThePictureAtTheLargestScaleThatFits) {
         first = false;
         script += waitForPicture(testCase.name, expected, "", testCase.fuzz);
     }
+    // Ended by SIGTERM, which the status says (128 + 15).
     runUnderXvfb(directory, script + "kill -TERM $program\nwait $program\necho $? > status.txt\n",
                  Screen{"1920x1080", true});
 
@@ -231,7 +233,7 @@ TEST(WindowSession, ResizedWindowShowsThePictureAtTheLargestScaleThatFits) {
         EXPECT_EQ(directory.read(std::string(testCase.name) + ".count"), "0")
             << "pixels that differ from the headless title in a window of " << testCase.size;
     }
-    EXPECT_EQ(directory.read("status.txt"), "0\n");
+    EXPECT_EQ(directory.read("status.txt"), "143\n");
     EXPECT_EQ(directory.read("stderr.txt"), "");
 }
 
@@ -266,7 +268,7 @@ TEST(WindowSession, AltEnterSwitchesFullScreenOnAndOff) {
     EXPECT_EQ(directory.read("before.count"), "0") << "pixels that differ before full screen";
     EXPECT_EQ(directory.read("full-screen.count"), "0") << "pixels that differ in full screen";
     EXPECT_EQ(directory.read("after.count"), "0") << "pixels that differ after full screen";
-    EXPECT_EQ(directory.read("status.txt"), "0\n");
+    EXPECT_EQ(directory.read("status.txt"), "143\n");
     EXPECT_EQ(directory.read("stderr.txt"), "");
 }
 

@@ -1,5 +1,7 @@
 #include "platform/headless/headless_host.h"
 
+#include <poll.h>
+
 #include <cstdio>
 #include <thread>
 
@@ -51,7 +53,27 @@ std::vector<KeyPress> HeadlessHost::takePress() {
     return presses;
 }
 
+std::vector<KeyPress> HeadlessHost::answerSignals() {
+    if (options_.signals == nullptr) return {};
+    if (options_.signals->shutdownRequested()) throw HostShutdown{};
+    std::vector<KeyPress> breaks;
+    while (options_.signals->takeBreak()) breaks.push_back(KeyPress{"", true});
+    return breaks;
+}
+
+void HeadlessHost::sleepFor(std::chrono::nanoseconds length) {
+    if (options_.signals == nullptr) {
+        std::this_thread::sleep_for(length);
+        return;
+    }
+    pollfd wake{options_.signals->wakeDescriptor(), POLLIN, 0};
+    ::poll(&wake, 1,
+           static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(length).count()));
+    options_.signals->drainWake();
+}
+
 std::vector<KeyPress> HeadlessHost::pollKeyPresses(QueueState queue) {
+    if (std::vector<KeyPress> breaks = answerSignals(); !breaks.empty()) return breaks;
     if (queue == QueueState::holdsKeys) return {};
     for (;;) {
         runDirectives();
@@ -66,10 +88,11 @@ std::vector<KeyPress> HeadlessHost::pollKeyPresses(QueueState queue) {
 
 std::vector<KeyPress> HeadlessHost::waitKeyPresses() {
     for (;;) {
+        if (std::vector<KeyPress> breaks = answerSignals(); !breaks.empty()) return breaks;
         runDirectives();
         if (!step_) throw ScriptExhausted();
         if (waitIsNext()) {
-            std::this_thread::sleep_for(waitRemaining());
+            sleepFor(waitRemaining());
             continue;
         }
         return takePress();
@@ -77,10 +100,10 @@ std::vector<KeyPress> HeadlessHost::waitKeyPresses() {
 }
 
 void HeadlessHost::idle(std::chrono::milliseconds timeout) {
+    // A break stays recorded for the next key read.
+    if (options_.signals != nullptr && options_.signals->shutdownRequested()) throw HostShutdown{};
     runDirectives();
-    if (waitIsNext()) {
-        std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(timeout, waitRemaining()));
-    }
+    if (waitIsNext()) sleepFor(std::min<std::chrono::nanoseconds>(timeout, waitRemaining()));
 }
 
 void HeadlessHost::present(const Console& console) {

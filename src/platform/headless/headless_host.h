@@ -17,6 +17,7 @@
 #include "console/host.h"
 #include "platform/headless/screen_dump.h"
 #include "platform/headless/script_step.h"
+#include "platform/os/host_signals.h"
 
 namespace quillfern {
 
@@ -24,6 +25,9 @@ struct HeadlessOptions {
     std::optional<ClockReading> fixedClock;  // without it, the real clock
     bool consoleRedirected = false;
     std::function<void()> onSnapshot;  // called at each snapshot step, after it is taken
+    // The process's signals, answered at each key read as the real displays answer them; none in
+    // tests that run the program in-process.
+    HostSignals* signals = nullptr;
 };
 
 class HeadlessHost : public Host {
@@ -69,6 +73,10 @@ class HeadlessHost : public Host {
     std::vector<KeyPress> takePress();
     bool waitIsNext() const { return step_ && step_->kind == ScriptStep::Kind::wait; }
     void loadNextStep();
+    // Ends the run on SIGTERM or SIGHUP, and takes a SIGINT as a Ctrl+Break.
+    std::vector<KeyPress> answerSignals();
+    // Sleeps `length`, or less when a signal arrives.
+    void sleepFor(std::chrono::nanoseconds length);
 
     std::unique_ptr<ScriptSource> script_;
     std::optional<ScriptStep> step_;  // the next step to play; nothing once the script has ended

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <stdexcept>
 #include <utility>
 #include <vector>
-#include <stdexcept>
 
 #include "console/host.h"
 #include "console/termination.h"
@@ -22,6 +22,7 @@ namespace {
 
 volatile std::sig_atomic_t breakCount = 0;
 volatile std::sig_atomic_t shutdownFlag = 0;
+volatile std::sig_atomic_t shutdownNumber = 0;
 volatile std::sig_atomic_t resizeFlag = 0;
 int wakePipe[2] = {-1, -1};
 
@@ -39,6 +40,7 @@ void onSignal(int number) {
         resizeFlag = 1;
     } else {
         shutdownFlag = 1;
+        shutdownNumber = number;
     }
     wake();
 }
@@ -167,6 +169,10 @@ std::pair<std::optional<int>, Interruption> waitForChild(pid_t child, const Chil
 
 }  // namespace
 
+int shutdownSignal() {
+    return shutdownNumber;
+}
+
 void throwIfInterrupted() {
     if (const Interruption interruption = takeInterruption(); interruption != Interruption::none) {
         answer(interruption);
@@ -206,6 +212,7 @@ HostSignals::HostSignals() {
     }
     breakCount = 0;
     shutdownFlag = 0;
+    shutdownNumber = 0;
     resizeFlag = 0;
     install(SIGINT, previousInterrupt_, Restart::no);
     install(SIGTERM, previousTerminate_, Restart::no);

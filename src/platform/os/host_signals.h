@@ -22,6 +22,10 @@
 
 namespace quillfern {
 
+// The signal (SIGTERM or SIGHUP) that asked the program to end, or 0 when none did. The program
+// ends by it once everything is closed and given back, so that whoever started it sees why.
+int shutdownSignal();
+
 // Throws HostShutdown once SIGTERM or SIGHUP has arrived, and BreakRequest for a SIGINT that no
 // back end has taken yet: a break from outside acts at once where the program would otherwise
 // wait without end. Nothing while no HostSignals is installed (a headless run keeps the

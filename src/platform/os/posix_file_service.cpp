@@ -185,9 +185,8 @@ void removeLeftovers(const std::string& target) {
     const std::string fileName = fileNameOf(target);
     while (const dirent* entry = ::readdir(directory)) {
         if (!isTemporaryNameOf(entry->d_name, fileName)) continue;
-        const int descriptor =
-            ::openat(directoryDescriptor, entry->d_name,
-                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int descriptor = ::openat(directoryDescriptor, entry->d_name,
+                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (descriptor < 0) continue;
         struct stat opened {};
         struct stat named {};

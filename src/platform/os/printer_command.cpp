@@ -1,6 +1,7 @@
 #include "platform/os/printer_command.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -10,8 +11,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
+#include <utility>
 
+#include "platform/os/end_notes.h"
+#include "platform/os/host_signals.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/printer_conditions.h"
 #include "platform/os/printer_descriptor.h"
@@ -22,33 +27,60 @@ extern char** environ;
 
 namespace quillfern {
 
-CommandJob::CommandJob(const std::vector<std::string>& arguments, CommandOutput output,
-                       CallSite site) {
-    int ends[2];
+namespace {
+
+// The longest line of a command's complaints kept for the note at the end.
+constexpr std::size_t longestNote = 200;
+
+// How a command's wait status reads in the note, or nothing for a command that succeeded.
+std::optional<std::string> failureOf(const std::optional<int>& status) {
+    if (!status) return "was stopped unfinished when the program ended";
+    if (*status == -1) return "could not be waited for";
+    if (WIFEXITED(*status)) {
+        if (WEXITSTATUS(*status) == 0) return std::nullopt;
+        return "failed (exit status " + std::to_string(WEXITSTATUS(*status)) + ")";
+    }
+    if (WIFSIGNALED(*status)) return "was killed by signal " + std::to_string(WTERMSIG(*status));
+    return "failed";
+}
+
+}  // namespace
+
+CommandJob::CommandJob(const std::vector<std::string>& arguments, std::string description,
+                       CallSite site)
+    : description_(std::move(description)) {
+    int input[2];
+    int errors[2];
     // Close-on-exec, so that no other child (the help viewer's interpreter) holds the pipe open
     // and keeps the program from seeing the end of its input.
-    if (pipe2(ends, O_CLOEXEC) != 0) raiseError(deviceUnavailable, site);
-    const int readEnd = ends[0];
-    pipe_ = ends[1];
-
-    SpawnSettings settings;
-    posix_spawn_file_actions_adddup2(&settings.actions, readEnd, STDIN_FILENO);
-    if (output == CommandOutput::discarded) {
-        posix_spawn_file_actions_addopen(&settings.actions, STDOUT_FILENO, "/dev/null", O_WRONLY,
-                                         0);
-        posix_spawn_file_actions_addopen(&settings.actions, STDERR_FILENO, "/dev/null", O_WRONLY,
-                                         0);
+    if (pipe2(input, O_CLOEXEC) != 0) raiseError(deviceUnavailable, site);
+    if (pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::close(input[0]);
+        ::close(input[1]);
+        raiseError(deviceUnavailable, site);
     }
+    pipe_ = input[1];
+    errors_ = errors[0];
+
+    // The screen is the program's: what the command prints (a receipt, escape sequences) is
+    // dropped, and its complaints are kept for a note once the display is given back.
+    SpawnSettings settings;
+    posix_spawn_file_actions_adddup2(&settings.actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&settings.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&settings.actions, errors[1], STDERR_FILENO);
+    settings.closeTheRest();
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const int started = posix_spawn(&child_, argv[0], &settings.actions, &settings.attributes,
                                     argv.data(), environ);
-    ::close(readEnd);
+    ::close(input[0]);
+    ::close(errors[1]);
     if (started != 0) {
         ::close(pipe_);
-        pipe_ = -1;
+        ::close(errors_);
+        pipe_ = errors_ = -1;
         child_ = -1;
         raiseError(deviceUnavailable, site);
     }
@@ -59,27 +91,66 @@ CommandJob::~CommandJob() {
 }
 
 void CommandJob::send(unsigned char byte, CallSite site) {
-    const int failure = pipe_ < 0 ? EBADF : writeByte(pipe_, byte);
+    if (pipe_ < 0) raiseError(printerWriteErrorFor(EBADF), site);
+    // A command that complains much while it reads would otherwise wait on the program, which
+    // waits on it.
+    for (;;) {
+        pollfd sources[2] = {{pipe_, POLLOUT, 0}, {errors_, POLLIN, 0}};
+        awaitDescriptors(sources);
+        if (sources[1].revents != 0) takeErrors();
+        if (sources[0].revents != 0) break;
+    }
+    const int failure = writeByte(pipe_, byte);
     if (failure != 0) raiseError(printerWriteErrorFor(failure), site);
 }
 
 void CommandJob::finish(CallSite site) {
-    const int status = closeAndWait();
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        raiseError(deviceIoError, site);
+    if (!closeAndWait()) raiseError(deviceIoError, site);
+}
+
+void CommandJob::takeErrors() {
+    char block[4096];
+    for (;;) {
+        const ssize_t count = readRetrying(errors_, block, sizeof block);
+        if (count == 0) {
+            // The command and everything it started have closed their standard error.
+            ::close(errors_);
+            errors_ = -1;
+        }
+        if (count <= 0) return;
+        for (const char character : std::string_view(block, static_cast<std::size_t>(count))) {
+            if (character == '\n' || character == '\r') {
+                if (!partialLine_.empty()) lastErrorLine_ = std::exchange(partialLine_, {});
+                continue;
+            }
+            if (partialLine_.size() >= longestNote) continue;
+            // Control characters would act on the terminal the note is written to.
+            const auto code = static_cast<unsigned char>(character);
+            partialLine_ += code < 0x20 || code == 0x7F ? '?' : character;
+        }
     }
 }
 
-int CommandJob::closeAndWait() {
+bool CommandJob::closeAndWait() {
     if (pipe_ >= 0) {
         ::close(pipe_);
         pipe_ = -1;
     }
-    if (child_ < 0) return -1;
-    int status = 0;
-    const pid_t waited = waitRetrying(child_, &status);
+    if (child_ < 0) return false;
+    const std::optional<int> status =
+        reapChildAtEnd(child_, ChildOutput{errors_, [this] { takeErrors(); }});
     child_ = -1;
-    return waited < 0 ? -1 : status;
+    if (errors_ >= 0) {
+        takeErrors();
+        if (errors_ >= 0) ::close(errors_);
+        errors_ = -1;
+    }
+    if (!partialLine_.empty()) lastErrorLine_ = std::exchange(partialLine_, {});
+    const std::optional<std::string> failure = failureOf(status);
+    if (!failure) return true;
+    addEndNote(description_ + " " + *failure +
+               (lastErrorLine_.empty() ? "" : ": " + lastErrorLine_));
+    return false;
 }
 
 std::optional<std::string> commandOutput(const std::vector<std::string>& arguments) {

@@ -1,6 +1,9 @@
 // A program that takes the printout on its standard input: a print command the user named, or
 // the system's print spooler. The job owns the child process and the writing end of its pipe;
-// finishing it closes the pipe and waits for the program, whose failure is the printer's.
+// finishing it closes the pipe and waits for the program, whose failure is the printer's. The
+// program's standard output and error are never the terminal, which the display owns: what it
+// prints is dropped, and the last line of its complaints is kept for a note on standard error at
+// the end of the run when it failed.
 #pragma once
 
 #include <sys/types.h>
@@ -13,15 +16,12 @@
 
 namespace quillfern {
 
-// What the program's own output does: a command the user named writes where the user said; the
-// spooler's receipts and complaints would only scribble over the screen.
-enum class CommandOutput { inherited, discarded };
-
 class CommandJob {
   public:
-    // Starts `arguments` (the program's path first) with a pipe to its standard input. Raises
-    // Device unavailable (68) when it cannot be started.
-    CommandJob(const std::vector<std::string>& arguments, CommandOutput output, CallSite site);
+    // Starts `arguments` (the program's path first) with a pipe to its standard input;
+    // `description` names it in the note. Raises Device unavailable (68) when it cannot be
+    // started.
+    CommandJob(const std::vector<std::string>& arguments, std::string description, CallSite site);
     // Closes the pipe and waits for the program, without raising.
     ~CommandJob();
     CommandJob(const CommandJob&) = delete;
@@ -35,11 +35,18 @@ class CommandJob {
     void finish(CallSite site);
 
   private:
-    // The program's wait status, or -1 when it could not be waited for.
-    int closeAndWait();
+    // Takes what the program has written to its standard error, keeping the last line.
+    void takeErrors();
+    // Closes the pipe and waits for the program: whether it succeeded. A failure is noted for the
+    // end of the run.
+    bool closeAndWait();
 
+    std::string description_;
     int pipe_ = -1;
+    int errors_ = -1;  // the reading end of the program's standard error
     pid_t child_ = -1;
+    std::string partialLine_;
+    std::string lastErrorLine_;
 };
 
 // What `arguments` (the program's path first) writes on its standard output, in the C locale so

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/os/host_signals.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/printer_conditions.h"
 #include "platform/os/system_call.h"
@@ -132,6 +134,9 @@ std::unique_ptr<PrinterDevice> openPrinterPath(const std::string& path, Accepted
 }
 
 int writeByte(int descriptor, unsigned char byte) {
+    // A FIFO or pipe that takes no more is waited on here, where a signal that ends the program
+    // is answered, rather than in the write, which would only be made again after it.
+    awaitDescriptor(descriptor, POLLOUT);
     // SIGPIPE is held back for the write, and one that the write itself raised is taken off again,
     // so that a broken pipe is only the EPIPE of the write, whatever the process does with it.
     sigset_t brokenPipe;

@@ -20,7 +20,8 @@ std::unique_ptr<PrinterDevice> openPrinterPath(const std::string& path, Accepted
                                                CallSite site);
 
 // Writes one byte to `descriptor`: 0, or the error number of the failed write. A pipe or FIFO
-// whose reader has gone fails the write with EPIPE instead of ending the process.
+// whose reader has gone fails the write with EPIPE instead of ending the process; one that takes
+// no more is waited on until a signal ends the program (HostShutdown, or BreakRequest for SIGINT).
 int writeByte(int descriptor, unsigned char byte);
 
 }  // namespace quillfern

@@ -30,7 +30,7 @@ class PathPort : public SystemPrinterPort {
 class CommandDevice : public PrinterDevice {
   public:
     CommandDevice(const std::string& command, CallSite site)
-        : job_({"/bin/sh", "-c", command}, CommandOutput::inherited, site) {}
+        : job_({"/bin/sh", "-c", command}, "print command \"" + command + "\"", site) {}
     void send(unsigned char byte, CallSite site) override { job_.send(byte, site); }
     void close(CallSite site) override { job_.finish(site); }
 
@@ -56,7 +56,10 @@ class SpoolerDevice : public PrinterDevice {
     explicit SpoolerDevice(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
 
     void send(unsigned char byte, CallSite site) override {
-        if (!job_) job_ = std::make_unique<CommandJob>(arguments_, CommandOutput::discarded, site);
+        if (!job_) {
+            job_ = std::make_unique<CommandJob>(arguments_, "print spooler " + arguments_.front(),
+                                                site);
+        }
         try {
             job_->send(byte, site);
         } catch (const RunTimeError&) {

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <unistd.h>
 
 namespace quillfern {
 
@@ -26,6 +27,11 @@ class SpawnSettings {
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
     }
+    // Closes, in the child, every descriptor above standard error: added after the caller's own
+    // actions, so that the child gets its three streams and nothing else of the program's (a
+    // library's descriptor that is not close-on-exec included).
+    void closeTheRest() { posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1); }
+
     SpawnSettings(const SpawnSettings&) = delete;
     SpawnSettings& operator=(const SpawnSettings&) = delete;
 

@@ -14,6 +14,7 @@
 
 #include "console/cp437.h"
 #include "console/utf8.h"
+#include "platform/os/host_signals.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/spawn_settings.h"
 #include "platform/os/system_call.h"
@@ -69,8 +70,20 @@ void showOutputUntilEnded(Console& console, pid_t child, int readEnd) {
     while (!ended) {
         // A pipe at its end is left out of the poll, which would report its hang-up for ever.
         pollfd watched[] = {{outputOpen ? readEnd : -1, POLLIN, 0}, {processEnd, POLLIN, 0}};
-        const int ready = ::poll(watched, processEnd >= 0 ? 2 : 1, processEnd >= 0 ? -1 : 100);
-        if (ready < 0 && errno != EINTR) break;
+        // A signal that ends the program ends the wait, and the interpreter with it.
+        try {
+            if (processEnd >= 0) {
+                awaitDescriptors(watched);
+            } else {
+                throwIfInterrupted();
+                if (::poll(watched, 1, 100) < 0 && errno != EINTR) break;
+            }
+        } catch (...) {
+            if (processEnd >= 0) ::close(processEnd);
+            ::close(readEnd);
+            endChild(child);
+            throw;
+        }
         if (outputOpen && (watched[0].revents & (POLLIN | POLLHUP)) != 0) {
             const ssize_t count = readRetrying(readEnd, block, sizeof block);
             if (count > 0) {
@@ -112,6 +125,7 @@ void runInterpreter(Console& console, const std::string& interpreter, const std:
         SpawnSettings settings;
         posix_spawn_file_actions_adddup2(&settings.actions, writeEnd, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&settings.actions, writeEnd, STDERR_FILENO);
+        settings.closeTheRest();
         std::string programArgument = interpreter;
         std::string switchArgument = "/C";
         std::string commandArgument = command;
