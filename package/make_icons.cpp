@@ -41,7 +41,7 @@ Picture drawQ(const Font& font) {
     HeadlessHost host({}, HeadlessOptions{});
     Console console(host, font);
     console.setScreenMode(Console::graphicsMode);
-    console.setColor(10);
+    console.setColour(10);
     for (int row = 0; row < cells; ++row) {
         const std::string& line = logo()[static_cast<std::size_t>(firstLogoLine + row)];
         console.locate(row + 1, 1);

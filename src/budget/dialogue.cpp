@@ -22,7 +22,7 @@ bool selectsSheetRow(Single rowNumber) {
 // The week and amount questions of one row, until the week is answered 0.
 void enterPayments(Console& console, BudgetSheet& sheet, DialogueState& state) {
     for (;;) {
-        console.setColor(promptColour);
+        console.setColour(promptColour);
         clearPromptArea(console, promptClearWidth);
         state.weekAnswer = promptedNumber(console, "WEEK (1 - 4)");
         if (state.weekAnswer < 0 || state.weekAnswer > lastWeek) continue;
@@ -45,7 +45,7 @@ void enterPayments(Console& console, BudgetSheet& sheet, DialogueState& state) {
 // each row until row 15 is done or a description is left empty.
 void enterExpenses(Console& console, BudgetSheet& sheet, DialogueState& state) {
     for (;;) {
-        console.setColor(promptColour);
+        console.setColour(promptColour);
         clearPromptArea(console, promptClearWidth);
         console.printText("EXPENSE ", PrintEnd::stay);
         printNumber(console, state.runningRow, PrintEnd::stay);
@@ -100,7 +100,7 @@ void newBudget(Console& console, BudgetSheet& sheet, DialogueState& state) {
 
 void editPrompt(Console& console, BudgetSheet& sheet, DialogueState& state) {
     for (;;) {
-        console.setColor(promptColour);
+        console.setColour(promptColour);
         clearPromptArea(console, editPromptClearWidth);
         console.printText("ENTER EXPENSE TO EDIT OR TYPE  16  TO CHANGE SALARY.",
                           PrintEnd::newline);

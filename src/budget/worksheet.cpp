@@ -50,7 +50,7 @@ int weekColumnOf(Single weekNumber) {
 }
 
 void drawWorksheetHeader(Console& console) {
-    console.setColor(headingColour);
+    console.setColour(headingColour);
     static constexpr std::array<std::string_view, weeks> headings = {"WEEK 1", "WEEK 2", "WEEK 3",
                                                                      "WEEK 4"};
     // Each heading ends in the last column of its nine-column cell.
@@ -58,12 +58,12 @@ void drawWorksheetHeader(Console& console) {
         printAt(console, headingRow, weekColumnOf(static_cast<Single>(week)) + 3,
                 headings[week - 1]);
     }
-    console.setColor(incomeColour);
+    console.setColour(incomeColour);
     printAt(console, salaryRow, 1, "INCOME");
 }
 
 void drawSalaryCells(Console& console, const BudgetSheet& sheet) {
-    console.setColor(cellColour);
+    console.setColour(cellColour);
     for (int week = 1; week <= weeks; ++week) {
         printMoneyAt(console, salaryRow, weekColumnOf(static_cast<Single>(week)),
                      sheet.weeklySalary);
@@ -71,7 +71,7 @@ void drawSalaryCells(Console& console, const BudgetSheet& sheet) {
 }
 
 void drawExpenseLabel(Console& console, const BudgetSheet& sheet, Single rowNumber) {
-    console.setColor(labelColour);
+    console.setColour(labelColour);
     const int screenRow = expenseRowOf(rowNumber);
     printAt(console, screenRow, 1, std::string(labelWidth, ' '));
     // Numbered with the running number itself, so a number with a fraction shows it.
@@ -82,7 +82,7 @@ void drawExpenseLabel(Console& console, const BudgetSheet& sheet, Single rowNumb
 
 void drawAmountCell(Console& console, const BudgetSheet& sheet, Single rowNumber,
                     Single weekNumber) {
-    console.setColor(cellColour);
+    console.setColour(cellColour);
     const Single amount = sheet.rows[roundIndex(rowNumber)].amounts[roundIndex(weekNumber)];
     printMoneyAt(console, expenseRowOf(rowNumber), weekColumnOf(weekNumber), amount);
 }
@@ -97,11 +97,11 @@ void drawExpenseRow(Console& console, const BudgetSheet& sheet, int row) {
 
 void drawTotalsRow(Console& console, const BudgetSheet& sheet, CallSite site) {
     for (int week = 1; week <= weeks; ++week) {
-        console.setColor(totalLabelColour);
+        console.setColour(totalLabelColour);
         printAt(console, totalsRow, 1, "TOTAL");
         const Single remainder = sheet.weekRemainder(week, site);
         // Only strictly below zero is negative: an exact zero stays in the ordinary colour.
-        console.setColor(remainder < 0 ? negativeRemainderColour : remainderColour);
+        console.setColour(remainder < 0 ? negativeRemainderColour : remainderColour);
         printMoneyAt(console, totalsRow, weekColumnOf(static_cast<Single>(week)), remainder);
     }
 }

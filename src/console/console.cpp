@@ -90,7 +90,7 @@ void Console::clearScreen() {
     markChanged();
 }
 
-void Console::setColor(int colour, CallSite site) {
+void Console::setColour(int colour, CallSite site) {
     if (colour < 0 || colour > 15) raiseError(illegalFunctionCall, site);
     colour_ = colour;
 }

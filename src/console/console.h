@@ -71,8 +71,8 @@ class Console {
 
     // Text and graphics.
     void clearScreen();
-    void setColor(int colour, CallSite site = CallSite::current());
-    int color() const { return colour_; }
+    void setColour(int colour, CallSite site = CallSite::current());
+    int colour() const { return colour_; }
     void locate(int row, int column, CallSite site = CallSite::current());
     void printText(std::string_view text, PrintEnd end);
     void tabTo(int column);

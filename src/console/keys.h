@@ -113,9 +113,17 @@ inline std::optional<unsigned char> altOf(char upperLetterOrDigit) {
     return std::nullopt;
 }
 
+// The modifier keys held with a key.
+struct KeyModifiers {
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+};
+
 // The scan code of function key `number` (1-12) with its modifiers: Alt wins over Ctrl over
 // Shift, as on the PC keyboard.
-inline unsigned char functionKey(int number, bool shift, bool control, bool alt) {
+inline unsigned char functionKey(int number, KeyModifiers modifiers) {
+    const auto [shift, control, alt] = modifiers;
     if (number <= 10) {
         const int offset = number - 1;
         if (alt) return static_cast<unsigned char>(altF1 + offset);

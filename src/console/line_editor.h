@@ -28,7 +28,6 @@ class LineEditor {
     void moveToEnd();
 
     const TextString& line() const { return line_; }
-    std::size_t cursorIndex() const { return cursor_; }
     EditMode mode() const { return mode_; }
 
   private:

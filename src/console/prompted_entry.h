@@ -17,8 +17,6 @@
 
 namespace quillfern {
 
-enum class ItemKind { numberItem, textItem };
-
 using ItemValue = std::variant<Single, TextString>;
 
 inline constexpr std::size_t maximumLineLength = 255;

@@ -23,8 +23,4 @@ Single subtractSingles(Single left, Single right, CallSite site) {
     return checked(left - right, site);
 }
 
-Single multiplySingles(Single left, Single right, CallSite site) {
-    return checked(left * right, site);
-}
-
 }  // namespace quillfern

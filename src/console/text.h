@@ -11,4 +11,7 @@ namespace quillfern {
 using Single = float;
 using TextString = std::string;
 
+// What an item of input is read as, from the keyboard or from a file.
+enum class ItemKind { numberItem, textItem };
+
 }  // namespace quillfern

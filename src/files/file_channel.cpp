@@ -155,7 +155,7 @@ TextString FileChannel::readTextItem(CallSite site) {
         takeSeparatorAfterBlanks(site);
         return item;
     }
-    return trimmedItem(collectUnquoted(ItemKind::text, site));
+    return trimmedItem(collectUnquoted(ItemKind::textItem, site));
 }
 
 Single FileChannel::readNumberItem(CallSite site) {
@@ -163,7 +163,7 @@ Single FileChannel::readNumberItem(CallSite site) {
     if (peekByte(site) == endOfFile) raiseError(inputPastEndOfFile, site);
 
     // Whatever follows the number inside the item is ignored.
-    return parseNumber(collectUnquoted(ItemKind::number, site), 0, site).value;
+    return parseNumber(collectUnquoted(ItemKind::numberItem, site), 0, site).value;
 }
 
 TextString FileChannel::collectUnquoted(ItemKind kind, CallSite site) {
@@ -175,7 +175,7 @@ TextString FileChannel::collectUnquoted(ItemKind kind, CallSite site) {
             takeLineFeedAfterReturn(site);
             break;
         }
-        if (kind == ItemKind::number && next == blank) {
+        if (kind == ItemKind::numberItem && next == blank) {
             takeSeparatorAfterBlanks(site);
             break;
         }

@@ -77,7 +77,6 @@ class FileChannel : public OpenResource {
     void takeSeparatorAfterBlanks(CallSite site);
     // The bytes of an unquoted item, taking the comma or line end that ends it. A number also
     // ends at a blank, and then the separator behind the blanks is taken.
-    enum class ItemKind { text, number };
     TextString collectUnquoted(ItemKind kind, CallSite site);
     void writeOut(CallSite site);
 

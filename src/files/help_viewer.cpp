@@ -61,10 +61,10 @@ void showHelp(Console& console, FileChannel& channel, CommandInterpreter& interp
         console.printText(item, PrintEnd::newline);
         linesShown = linesShown + 1;
         if (linesShown == pageStart + helpPageLength) {
-            console.setColor(footerColour);
+            console.setColour(footerColour);
             printPageFooter(console, pageNumber);
             console.printText("Press any key to continue...", PrintEnd::newline);
-            console.setColor(itemColour);
+            console.setColour(itemColour);
             console.waitKey();
             pageNumber = pageNumber + 1;
             pageStart = linesShown;
@@ -72,7 +72,7 @@ void showHelp(Console& console, FileChannel& channel, CommandInterpreter& interp
         }
     }
 
-    console.setColor(footerColour);
+    console.setColour(footerColour);
     console.printText("", PrintEnd::newline);
     printPageFooter(console, pageNumber);
     interpreter.run(console, "PAUSE", CallSite::current());

@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, 6> menuItems{
 };
 
 void drawHeading(Console& console) {
-    console.setColor(1);
+    console.setColour(1);
     console.locate(2, 2);
     console.tabTo(22);
     console.printText(" Quillfern Personal Finance 2002", PrintEnd::newline);
@@ -40,7 +40,7 @@ void drawHeading(Console& console) {
 
 void drawMenuBox(Console& console) {
     console.locate(4, 2);
-    console.setColor(2);
+    console.setColour(2);
     const std::string rule(boxInnerWidth, horizontal);
     console.tabTo(14);
     console.printText(topLeft + rule + topRight, PrintEnd::newline);
@@ -55,12 +55,12 @@ void drawMenuBox(Console& console) {
 
 void drawMenuItems(Console& console) {
     console.locate(4, 2);
-    console.setColor(9);
+    console.setColour(9);
     console.printText("", PrintEnd::newline);
     console.tabTo(15);
     console.printText(" * *[QUILLFERN PERSONAL FINANCE MAIN MENU]* *", PrintEnd::newline);
 
-    console.setColor(11);
+    console.setColour(11);
     console.tabTo(15);
     console.printText("", PrintEnd::newline);
     for (std::string_view item : menuItems) {
@@ -73,12 +73,12 @@ void drawMenuItems(Console& console) {
 // all twelve rows. The tabs that started in column 1 likewise erased the frame's left edges.
 void redrawErasedEdges(Console& console) {
     console.locate(5, 2);
-    console.setColor(2);
+    console.setColour(2);
     for (int row = 0; row < boxInnerRows; ++row) {
         console.tabTo(14);
         console.printText(std::string(1, vertical), PrintEnd::newline);
     }
-    console.setColor(11);
+    console.setColour(11);
     console.printText("", PrintEnd::newline);
     drawFrame(console);
 }
@@ -96,7 +96,7 @@ void drawMenu(Console& console) {
 }
 
 void drawDateAndTime(Console& console) {
-    console.setColor(3);
+    console.setColour(3);
     console.locate(28, 2);
     console.printText(console.dateText(), PrintEnd::stay);
     console.tabTo(70);

@@ -81,29 +81,29 @@ void showTitleScreen(Console& console) {
     console.setScreenMode(Console::graphicsMode);
     console.clearScreen();
 
-    console.setColor(10);
+    console.setColour(10);
     console.printText("", PrintEnd::newline);
     for (const std::string& line : logo()) console.printText(line, PrintEnd::newline);
     console.printText("", PrintEnd::newline);
     console.printText("", PrintEnd::newline);
 
-    console.setColor(15);
+    console.setColour(15);
     console.printText("                      Quillfern Personal Finance For DOS",
                       PrintEnd::newline);
     console.printText("", PrintEnd::newline);
 
-    console.setColor(2);
+    console.setColour(2);
     console.printText("                 Version 3.04  Copyright (C) 2002 Quillfern Software",
                       PrintEnd::newline);
     console.printText("                        Written by the Quillfern Software team",
                       PrintEnd::newline);
     console.printText("", PrintEnd::newline);
 
-    console.setColor(1);
+    console.setColour(1);
     console.printText("                          BETA Testing Provided by", PrintEnd::newline);
     console.printText("                          Quillfern Computer Store", PrintEnd::newline);
 
-    console.setColor(7);
+    console.setColour(7);
     drawFrame(console);
     console.locate(23, 2);
     console.printText("Press any key to continue...", PrintEnd::newline);

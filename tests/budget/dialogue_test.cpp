@@ -38,7 +38,7 @@ enum class SessionEnd { backAtMenu, waitingForAnswer };
 struct DialogueSession {
     explicit DialogueSession(const std::vector<std::string>& answers) : test(answerKeys(answers)) {
         test.console.setScreenMode(Console::graphicsMode);
-        test.console.setColor(menuColour);
+        test.console.setColour(menuColour);
     }
 
     SessionEnd runNewBudget() {
@@ -50,7 +50,7 @@ struct DialogueSession {
     // What the menu does before its next dispatch.
     void showMenuAgain() {
         test.console.clearScreen();
-        test.console.setColor(menuColour);
+        test.console.setColour(menuColour);
     }
     // The worksheet as OPEN BUDGET draws it before it asks the edit question.
     void drawLoadedWorksheet() {

@@ -20,7 +20,7 @@ struct WorksheetScreen {
     WorksheetScreen() { test.console.setScreenMode(Console::graphicsMode); }
 
     void fillRow(int row) {
-        test.console.setColor(15);
+        test.console.setColour(15);
         test.console.locate(row, 1);
         test.console.printText(std::string(Console::columns, 'x'), PrintEnd::stay);
     }
@@ -222,7 +222,7 @@ TEST(PromptArea, BlanksOnlyTheGivenWidthAndFortyTwoColumnsBelow) {
         WorksheetScreen screen;
         screen.fillRow(25);
         screen.fillRow(26);
-        screen.console().setColor(7);
+        screen.console().setColour(7);
         clearPromptArea(screen.console(), c.width);
         EXPECT_EQ(textRows(screen.console(), 25, 26),
                   std::string(c.row25) + "\n" + std::string(42, ' ') + std::string(38, 'x') + "\n")

@@ -295,7 +295,7 @@ TEST(LineEditorDisplay, ShorterLineErasesTheFreedCells) {
 
 TEST(LineEditorDisplay, DrawsInTheForegroundColour) {
     EditSession session({"a", "\x01", enterKey});
-    session.console().setColor(10);
+    session.console().setColour(10);
     session.edit();
     EXPECT_EQ(session.console().cell(5, 1).colour, 10);
     EXPECT_EQ(session.console().cell(5, 2).character, 1);  // the glyph, not a cursor move

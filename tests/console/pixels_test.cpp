@@ -12,7 +12,7 @@ using Glyphs = ConsoleTest;
 TEST_F(Glyphs, ACellIsTheGlyphInTheColourOverBlack) {
     console().drawBox(8, 16, 15, 31, 12);  // the outline of cell (2, 2)
     console().drawBox(0, 20, 30, 27, 12);  // lines through it and its neighbours
-    console().setColor(14);
+    console().setColour(14);
     console().locate(2, 2);
     console().printText("A", PrintEnd::stay);
     EXPECT_EQ(cellPixels(console(), 2, 2), glyphPixels('A', 14));
@@ -35,7 +35,7 @@ TEST_F(Glyphs, ABlankErasesABoxLine) {
 TEST_F(Glyphs, OverwritingKeepsOnlyTheNewGlyph) {
     console().printText("W", PrintEnd::stay);
     console().locate(1, 1);
-    console().setColor(2);
+    console().setColour(2);
     console().printText("i", PrintEnd::stay);
     EXPECT_EQ(cellPixels(console(), 1, 1), glyphPixels('i', 2));
 }
@@ -116,7 +116,7 @@ TEST_F(DrawBox, ClipsToTheSurface) {
 }
 
 TEST_F(DrawBox, LeavesTheInsideTheCursorAndTheGrid) {
-    console().setColor(4);
+    console().setColour(4);
     console().locate(2, 2);
     console().printText("in", PrintEnd::stay);
     const CellPixels inside = cellPixels(console(), 2, 2);
@@ -124,7 +124,7 @@ TEST_F(DrawBox, LeavesTheInsideTheCursorAndTheGrid) {
     EXPECT_EQ(cellPixels(console(), 2, 2), inside);
     EXPECT_EQ(console().cursorRow(), 2);
     EXPECT_EQ(console().cursorColumn(), 4);
-    EXPECT_EQ(console().color(), 4);
+    EXPECT_EQ(console().colour(), 4);
     EXPECT_EQ(screenRows(console(), 1, 2), "\n in");
 }
 
@@ -149,11 +149,11 @@ TEST_F(Mark, OnAndOffRestoresThePixels) {
         MarkShape shape;
         int firstLine;
     } cases[] = {{"whole cell", MarkShape::wholeCell, 0}, {"lower half", MarkShape::lowerHalf, 8}};
-    console().setColor(7);
+    console().setColour(7);
     console().locate(4, 10);
     console().printText("g", PrintEnd::stay);
     console().drawBox(72, 50, 79, 50, 12);  // a line through the cell, which the mark keeps
-    console().setColor(3);
+    console().setColour(3);
     console().locate(4, 10);
     const CellPixels original = cellPixels(console(), 4, 10);
     for (const Case& item : cases) {
@@ -173,9 +173,9 @@ TEST_F(Mark, OnAndOffRestoresThePixels) {
 
 TEST_F(Mark, RemovedInTheColourItWasShownIn) {
     const CellPixels original = cellPixels(console(), 1, 1);
-    console().setColor(5);
+    console().setColour(5);
     console().showMark(MarkShape::wholeCell);
-    console().setColor(9);
+    console().setColour(9);
     console().removeMark();
     EXPECT_EQ(cellPixels(console(), 1, 1), original);
 }

@@ -195,7 +195,7 @@ TEST_F(ConsolePrinting, ACharacterOnRow30StaysPut) {
 TEST_F(ConsolePrinting, ScrollMovesPixelsAndLeavesRow30) {
     console().drawBox(0, 20, 639, 20, 9);    // in row 2
     console().drawBox(0, 470, 639, 470, 2);  // in row 30
-    console().setColor(14);
+    console().setColour(14);
     console().locate(29, 1);
     console().printText("Q", PrintEnd::stay);  // row 29's pixels go up with it
     const CellPixels row29 = cellPixels(console(), 29, 1);

@@ -1,4 +1,4 @@
-// The display mode, clearing the screen and the checked operations: setColor, locate, drawBox and
+// The display mode, clearing the screen and the checked operations: setColour, locate, drawBox and
 // setScreenMode raise error 5 at their caller's site and change nothing.
 #include <functional>
 #include <string>
@@ -31,7 +31,7 @@ TEST(ScreenMode, EnteringTheGraphicsModeClearsAndHomes) {
     console.setScreenMode(Console::graphicsMode);
 
     EXPECT_EQ(console.displayMode(), Console::graphicsMode);
-    EXPECT_EQ(console.color(), 15);
+    EXPECT_EQ(console.colour(), 15);
     EXPECT_EQ(console.cursorRow(), 1);
     EXPECT_EQ(console.cursorColumn(), 1);
     EXPECT_EQ(console.surface(), Console::Surface{});
@@ -42,7 +42,7 @@ TEST(ScreenMode, SelectingItAgainKeepsTheScreenAndCursor) {
     TestConsole session;
     Console& console = session.console;
     console.setScreenMode(Console::graphicsMode);
-    console.setColor(4);
+    console.setColour(4);
     console.locate(12, 33);
     console.printText("kept", PrintEnd::stay);
     console.drawBox(5, 5, 50, 50, 9);
@@ -54,7 +54,7 @@ TEST(ScreenMode, SelectingItAgainKeepsTheScreenAndCursor) {
     EXPECT_EQ(screenRows(console, 12, 12), std::string(32, ' ') + "kept");
     EXPECT_EQ(console.cursorRow(), 12);
     EXPECT_EQ(console.cursorColumn(), 37);
-    EXPECT_EQ(console.color(), 15);
+    EXPECT_EQ(console.colour(), 15);
 }
 
 TEST(ScreenMode, ADisplayThatCannotSwitchIsAnIllegalFunctionCall) {
@@ -88,7 +88,7 @@ using ClearScreen = ConsoleTest;
 
 TEST_F(ClearScreen, ClearsAllThirtyRowsAndKeepsTheColour) {
     console().drawBox(0, 0, 639, 479, 3);
-    console().setColor(10);
+    console().setColour(10);
     labelRows(console(), 1, 30);
     console().clearScreen();
 
@@ -97,7 +97,7 @@ TEST_F(ClearScreen, ClearsAllThirtyRowsAndKeepsTheColour) {
     EXPECT_EQ(console().cell(30, 1).colour, 0);
     EXPECT_EQ(console().cursorRow(), 1);
     EXPECT_EQ(console().cursorColumn(), 1);
-    EXPECT_EQ(console().color(), 10);
+    EXPECT_EQ(console().colour(), 10);
 }
 
 // ---- Illegal function calls
@@ -112,8 +112,8 @@ TEST_F(IllegalArguments, RaiseError5AtTheCallerAndChangeNothing) {
         std::function<void(Console&)> call;
         unsigned line;
     } cases[] = {
-        {"colour -1", [](Console& screen) { screen.setColor(-1); }, __LINE__},
-        {"colour 16", [](Console& screen) { screen.setColor(16); }, __LINE__},
+        {"colour -1", [](Console& screen) { screen.setColour(-1); }, __LINE__},
+        {"colour 16", [](Console& screen) { screen.setColour(16); }, __LINE__},
         {"row 0", [](Console& screen) { screen.locate(0, 1); }, __LINE__},
         {"row 31", [](Console& screen) { screen.locate(31, 1); }, __LINE__},
         {"column 0", [](Console& screen) { screen.locate(1, 0); }, __LINE__},
@@ -123,7 +123,7 @@ TEST_F(IllegalArguments, RaiseError5AtTheCallerAndChangeNothing) {
         {"mode 13", [](Console& screen) { screen.setScreenMode(13); }, __LINE__},
         {"mode 3", [](Console& screen) { screen.setScreenMode(3); }, __LINE__},
     };
-    console().setColor(6);
+    console().setColour(6);
     console().locate(7, 9);
     console().printText("text", PrintEnd::stay);
     console().drawBox(100, 100, 200, 200, 5);
@@ -144,14 +144,14 @@ TEST_F(IllegalArguments, RaiseError5AtTheCallerAndChangeNothing) {
         EXPECT_EQ(screenRows(console(), 1, 30), rows);
         EXPECT_EQ(console().cursorRow(), 7);
         EXPECT_EQ(console().cursorColumn(), 13);
-        EXPECT_EQ(console().color(), 6);
+        EXPECT_EQ(console().colour(), 6);
         EXPECT_EQ(console().displayMode(), Console::graphicsMode);
     }
 }
 
 TEST_F(IllegalArguments, TheLimitsThemselvesAreAllowed) {
-    console().setColor(0);
-    console().setColor(15);
+    console().setColour(0);
+    console().setColour(15);
     console().locate(1, 1);
     console().locate(30, 80);
     EXPECT_EQ(console().cursorRow(), 30);

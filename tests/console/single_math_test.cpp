@@ -10,7 +10,7 @@
 namespace quillfern {
 namespace {
 
-enum class Operation { add, subtract, multiply };
+enum class Operation { add, subtract };
 
 Single apply(Operation operation, Single left, Single right, CallSite site = CallSite::current()) {
     switch (operation) {
@@ -18,8 +18,6 @@ Single apply(Operation operation, Single left, Single right, CallSite site = Cal
             return addSingles(left, right, site);
         case Operation::subtract:
             return subtractSingles(left, right, site);
-        case Operation::multiply:
-            return multiplySingles(left, right, site);
     }
     return 0;
 }
@@ -36,11 +34,10 @@ TEST(SingleMath, ResultsAreRoundedToSingle) {
         {Operation::add, 16777216.0f, 3.0f, 16777220.0f},
         {Operation::subtract, 1.0f, 0.9f, 0.100000024f},
         {Operation::subtract, 250.0f, 250.0f, 0.0f},
-        {Operation::multiply, 3.0f, 0.1f, 0.3f},      // 0.300000004470348 rounds to 0.3f
-        {Operation::multiply, 1E-30f, 1E-30f, 0.0f},  // too small: quietly 0
+        {Operation::add, 0.1f, 0.7f, 0.8f},  // 0.79999998956919 rounds up to 0.8f
         // Just under half a unit past the largest Single rounds back to it.
         {Operation::add, largest, 1E+31f, largest},
-        {Operation::multiply, largest, 1.0f, largest},
+        {Operation::add, largest, -1E+31f, largest},  // and just under half a unit below
         {Operation::subtract, -largest, 1E+31f, -largest},
     };
     for (const auto& item : cases) {
@@ -54,10 +51,10 @@ TEST(SingleMath, TooLargeIsAnOverflow) {
         Operation operation;
         Single left, right;
     } cases[] = {
-        {Operation::add, 3E+38f, 3E+38f},       {Operation::add, -3E+38f, -3E+38f},
+        {Operation::add, 3E+38f, 3E+38f},         {Operation::add, -3E+38f, -3E+38f},
         {Operation::add, largest, 1.5E+31f},  // past half a unit (1.01E+31) above the largest
-        {Operation::subtract, 3E+38f, -3E+38f}, {Operation::subtract, -3E+38f, 3E+38f},
-        {Operation::multiply, 1E+20f, 1E+20f},  {Operation::multiply, largest, -2.0f},
+        {Operation::subtract, 3E+38f, -3E+38f},   {Operation::subtract, -3E+38f, 3E+38f},
+        {Operation::subtract, -largest, largest},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(::testing::Message() << item.left << " and " << item.right);

@@ -39,14 +39,12 @@ enum class NamedKey {
     unknown,
 };
 
-// The xterm modifier parameter, less one, is a bit set.
-struct Modifiers {
-    bool shift = false, alt = false, control = false;
-};
+using Modifiers = keys::KeyModifiers;
 
+// The xterm modifier parameter, less one, is a bit set: Shift 1, Alt 2, Ctrl 4.
 Modifiers modifiersOf(int parameter) {
     const int bits = parameter > 1 ? parameter - 1 : 0;
-    return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+    return {.shift = (bits & 1) != 0, .control = (bits & 4) != 0, .alt = (bits & 2) != 0};
 }
 
 KeyPress ordinary(unsigned char code) {
@@ -91,8 +89,7 @@ std::optional<KeyPress> pressOf(NamedKey key, Modifiers modifiers) {
             break;
     }
     const int number = static_cast<int>(key) - static_cast<int>(NamedKey::f1) + 1;
-    return extendedKey(
-        keys::functionKey(number, modifiers.shift, modifiers.control, modifiers.alt));
+    return extendedKey(keys::functionKey(number, modifiers));
 }
 
 // "ESC [ n ~": the editing and function keys by number.

@@ -134,7 +134,7 @@ KeyDownOutcome pressOfKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod
         return {std::nullopt, text};
     }
     if (key >= SDLK_F1 && key <= SDLK_F12) {
-        return {extendedKey(keys::functionKey(key - SDLK_F1 + 1, shift, control, alt)), text};
+        return {extendedKey(keys::functionKey(key - SDLK_F1 + 1, {shift, control, alt})), text};
     }
     if (auto code = editingKeyCode(key, control, numLock)) return {extendedKey(*code), text};
     switch (key) {
