@@ -67,9 +67,10 @@ void Console::setScreenMode(int mode, CallSite site) {
         if (!host_.enterGraphicsMode()) raiseError(illegalFunctionCall, site);
         displayMode_ = graphicsMode;
         clearScreen();
+        // The display is a new one: all of it is drawn.
+        changes_.addAll();
     }
     colour_ = 15;
-    markChanged();
 }
 
 void Console::restoreStartupMode() {
@@ -83,11 +84,22 @@ void Console::restoreStartupMode() {
 // ---- Text and graphics ------------------------------------------------------------------------
 
 void Console::clearScreen() {
-    surface_.fill(0);
-    grid_.fill(Cell{});
+    clearRows(1, rows);
     mark_.reset();  // its pixels are gone with the rest
     cursor_ = {1, 1};
-    markChanged();
+}
+
+void Console::clearRows(int first, int last) {
+    for (int row = first; row <= last; ++row) {
+        if (!inked_.rowHasAny(row)) continue;
+        const auto rowIndex = static_cast<std::size_t>(row - 1);
+        std::fill_n(surface_.begin() + static_cast<std::ptrdiff_t>(rowIndex * pixelRowsPerTextRow),
+                    pixelRowsPerTextRow, std::uint8_t{0});
+        std::fill_n(grid_.begin() + static_cast<std::ptrdiff_t>(rowIndex * columns), columns,
+                    Cell{});
+        changes_.addRow(row, inked_.row(row));
+        inked_.clearRow(row);
+    }
 }
 
 void Console::setColour(int colour, CallSite site) {
@@ -104,7 +116,6 @@ void Console::locate(int row, int column, CallSite site) {
 
 void Console::placeCursor(int row, int column) {
     cursor_ = {row, column};
-    markChanged();
 }
 
 void Console::printText(std::string_view text, PrintEnd end) {
@@ -144,17 +155,25 @@ void Console::drawBox(int x1, int y1, int x2, int y2, int colour, CallSite site)
     if (clippedLeft <= clippedRight) {
         for (const int y : {top, bottom}) {
             if (y < 0 || y >= height) continue;
-            std::fill_n(&surface_[pixelOffset(clippedLeft, y)], clippedRight - clippedLeft + 1,
-                        value);
+            for (int x = clippedLeft; x <= clippedRight; ++x) paintPixel(x, y, value);
         }
     }
     if (clippedTop <= clippedBottom) {
         for (const int x : {left, right}) {
             if (x < 0 || x >= width) continue;
-            for (int y = clippedTop; y <= clippedBottom; ++y) surface_[pixelOffset(x, y)] = value;
+            for (int y = clippedTop; y <= clippedBottom; ++y) paintPixel(x, y, value);
         }
     }
-    markChanged();
+}
+
+void Console::paintPixel(int x, int y, std::uint8_t value) {
+    std::uint8_t& pixel = surface_[pixelOffset(x, y)];
+    if (pixel == value) return;
+    pixel = value;
+    const int row = y / cellHeight + 1;
+    const int column = x / cellWidth + 1;
+    changes_.add(row, column);
+    if (value != 0) inked_.add(row, column);
 }
 
 void Console::writeCharacter(unsigned char code) {
@@ -174,13 +193,10 @@ void Console::writeCharacter(unsigned char code) {
         case 11:
             placeCursor(1, 1);
             return;
-        case 12: {
-            const std::size_t viewportPixels = pixelRowsPerTextRow * viewportRows;
-            std::fill_n(surface_.begin(), viewportPixels, std::uint8_t{0});
-            std::fill_n(grid_.begin(), static_cast<std::size_t>(columns * viewportRows), Cell{});
+        case 12:
+            clearRows(1, viewportRows);
             placeCursor(1, 1);
             return;
-        }
         case 28:
             // Right; from the row's last column (or the pending one) to column 1 of the next row.
             if (cursor_.column < columns) {
@@ -223,7 +239,6 @@ void Console::newLine() {
     } else {
         ++cursor_.row;
     }
-    markChanged();
 }
 
 void Console::fitItem(std::size_t length) {
@@ -247,16 +262,27 @@ void Console::endItem(PrintEnd end) {
 }
 
 void Console::drawCell(int row, int column, unsigned char code) {
-    grid_[cellIndex(row, column)] = {code, static_cast<std::uint8_t>(colour_)};
+    Cell& cell = grid_[cellIndex(row, column)];
+    const Cell drawn{code, static_cast<std::uint8_t>(colour_)};
+    bool differs = cell.character != drawn.character || cell.colour != drawn.colour;
+    cell = drawn;
     const std::uint8_t* glyph = font_.glyph(code);
     const std::uint64_t ink = repeatedByte(colour_);
     const auto& masks = glyphMasks().masks;
     std::uint8_t* pixels = &surface_[cellOrigin(row, column)];
+    std::uint64_t anyInk = 0;
     for (int line = 0; line < cellHeight; ++line, pixels += width) {
         const std::uint64_t cellRow = masks[glyph[line]] & ink;
+        std::uint64_t shown;
+        std::memcpy(&shown, pixels, sizeof shown);
+        differs |= shown != cellRow;
+        anyInk |= cellRow;
         std::memcpy(pixels, &cellRow, sizeof cellRow);
     }
-    markChanged();
+    if (differs) changes_.add(row, column);
+    if (anyInk != 0 || drawn.character != Cell{}.character || drawn.colour != Cell{}.colour) {
+        inked_.add(row, column);
+    }
 }
 
 void Console::scrollViewport() {
@@ -268,44 +294,49 @@ void Console::scrollViewport() {
     const auto keptCells = static_cast<std::size_t>(columns * (viewportRows - 1));
     std::copy(grid_.begin() + columns, grid_.begin() + columns * viewportRows, grid_.begin());
     std::fill_n(grid_.begin() + static_cast<std::ptrdiff_t>(keptCells), columns, Cell{});
-    markChanged();
+
+    // A cell changed unless it and the one below it were both blank; a blank row stays blank.
+    for (int row = 1; row < viewportRows; ++row) {
+        changes_.addRow(row, inked_.row(row));
+        changes_.addRow(row, inked_.row(row + 1));
+        inked_.setRow(row, inked_.row(row + 1));
+    }
+    changes_.addRow(viewportRows, inked_.row(viewportRows));
+    inked_.clearRow(viewportRows);
 }
 
 // ---- The line editor's mark -------------------------------------------------------------------
 
-namespace {
-
-void exclusiveOrCell(Console::Surface& surface, CellPosition cell, MarkShape shape, int colour) {
-    const int firstLine = shape == MarkShape::lowerHalf ? Console::cellHeight / 2 : 0;
+void Console::exclusiveOrCell(CellPosition cell, MarkShape shape, int colour) {
     const std::uint64_t ink = repeatedByte(colour);
-    std::uint8_t* pixels = &surface[cellOrigin(cell.row, cell.column) +
-                                    static_cast<std::size_t>(firstLine) * Console::width];
-    for (int line = firstLine; line < Console::cellHeight; ++line, pixels += Console::width) {
+    if (ink == 0) return;  // colour 0 leaves every pixel as it is
+    const int firstLine = shape == MarkShape::lowerHalf ? cellHeight / 2 : 0;
+    std::uint8_t* pixels =
+        &surface_[cellOrigin(cell.row, cell.column) + static_cast<std::size_t>(firstLine) * width];
+    for (int line = firstLine; line < cellHeight; ++line, pixels += width) {
         std::uint64_t cellRow;
         std::memcpy(&cellRow, pixels, sizeof cellRow);
         cellRow ^= ink;
         std::memcpy(pixels, &cellRow, sizeof cellRow);
     }
+    changes_.add(cell.row, cell.column);
+    inked_.add(cell.row, cell.column);
 }
-
-}  // namespace
 
 void Console::showMark(MarkShape shape) {
     // A second mark would leave the first one's pixels behind when removed.
     removeMark();
     const CellPosition cell{cursor_.row, std::min(cursor_.column, columns)};
-    exclusiveOrCell(surface_, cell, shape, colour_);
+    exclusiveOrCell(cell, shape, colour_);
     mark_ = cell;
     markShape_ = shape;
     markColour_ = colour_;
-    markChanged();
 }
 
 void Console::removeMark() {
     if (!mark_) return;
-    exclusiveOrCell(surface_, *mark_, markShape_, markColour_);
+    exclusiveOrCell(*mark_, markShape_, markColour_);
     mark_.reset();
-    markChanged();
 }
 
 std::optional<CellPosition> Console::markedCell() const {
@@ -435,9 +466,9 @@ TextString Console::rowText(int row) const {
 }
 
 void Console::present() {
-    if (!changed_) return;
-    changed_ = false;
+    if (!changes_.any()) return;
     host_.present(*this);
+    changes_.clear();
 }
 
 }  // namespace quillfern

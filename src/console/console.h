@@ -3,6 +3,16 @@
 // text back ends and dumps), the text cursor with its pending column, and the key queue. It never
 // touches a device: key presses, the clock, the bell, showing a frame and the display mode all go
 // through the `Host` it is given, so the same model runs headless, in a terminal and in a window.
+//
+// What changed: the Console records which cells changed since the last frame it handed to the
+// host. A cell is changed when its character or colour, or any of its 8 x 16 pixels, now differs
+// (drawBox lines and the line editor's mark change the cells whose pixels they cover). Writing
+// what a cell already shows, or moving the cursor, changes nothing, so a screen drawn again the
+// same is not presented again. A back end reads `changedCells()` in Host::present and redraws
+// only those cells (`CellSet::span` and `CellSet::band` give each row's changed columns and the
+// pixels under them); the set is emptied once present returns. The first frame, and the first
+// after entering the graphics mode, has every cell changed. A back end that lost its display
+// (a child program ran on it, a window was exposed) redraws all of it from surface() and grid().
 #pragma once
 
 #include <array>
@@ -13,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/cell_set.h"
 #include "console/font.h"
 #include "console/host.h"
 #include "console/run_time_error.h"
@@ -135,8 +146,11 @@ class Console {
     const Grid& grid() const { return grid_; }
     // A row's 80 characters as code page 437 bytes.
     TextString rowText(int row) const;
-    // Hands the frame to the host if anything changed since the last time. Key reads do this
-    // themselves, so that a person sees every screen the program waits on.
+    // The cells changed since the last frame handed to the host (see the top of this file).
+    const CellSet& changedCells() const { return changes_; }
+    // Hands the frame to the host if any cell changed since the last time, then empties the set
+    // of changed cells. Key reads do this themselves, so that a person sees every screen the
+    // program waits on.
     void present();
     Host& host() { return host_; }
 
@@ -145,10 +159,13 @@ class Console {
     // the rest of the row and the cursor is not in column 1.
     void fitItem(std::size_t length);
     void drawCell(int row, int column, unsigned char code);
+    void paintPixel(int x, int y, std::uint8_t value);
+    void exclusiveOrCell(CellPosition cell, MarkShape shape, int colour);
+    // Blanks text rows `first` to `last`, touching only the cells that may hold anything.
+    void clearRows(int first, int last);
     void scrollViewport();
     void collectKeyPresses(QueueState queue);
     void accept(const KeyPress& press);
-    void markChanged() { changed_ = true; }
 
     Host& host_;
     const Font& font_;
@@ -162,7 +179,16 @@ class Console {
     std::optional<CellPosition> mark_;
     MarkShape markShape_ = MarkShape::wholeCell;
     int markColour_ = 0;
-    bool changed_ = true;
+    CellSet changes_ = everyCell();
+    // Every cell that may hold anything but a blank space in colour 0 on black pixels: a cell
+    // outside it is blank, so clearing and scrolling leave it alone.
+    CellSet inked_;
+
+    static CellSet everyCell() {
+        CellSet all;
+        all.addAll();
+        return all;
+    }
 };
 
 }  // namespace quillfern

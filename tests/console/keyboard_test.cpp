@@ -186,17 +186,20 @@ TEST_F(Keyboard, AnUnchangedFrameIsNotPresentedAgain) {
     EXPECT_EQ(host.log, (Log{"present", "poll empty"}));
 }
 
+// Only a change that a person can see makes a new frame: the cursor itself is not shown.
 TEST_F(Keyboard, ChangesThatMakeANewFrame) {
     struct Case {
         const char* name;
         void (*change)(Console&);
+        bool newFrame;
     } cases[] = {
-        {"text", [](Console& screen) { screen.printText("x", PrintEnd::stay); }},
-        {"a box", [](Console& screen) { screen.drawBox(0, 0, 5, 5, 2); }},
-        {"a cursor move", [](Console& screen) { screen.locate(9, 9); }},
-        {"a new line", [](Console& screen) { screen.printText("", PrintEnd::newline); }},
-        {"the mark", [](Console& screen) { screen.showMark(MarkShape::wholeCell); }},
-        {"clearing", [](Console& screen) { screen.clearScreen(); }},
+        {"text", [](Console& screen) { screen.printText("x", PrintEnd::stay); }, true},
+        {"a box", [](Console& screen) { screen.drawBox(0, 0, 5, 5, 2); }, true},
+        {"a cursor move", [](Console& screen) { screen.locate(9, 9); }, false},
+        {"a new line", [](Console& screen) { screen.printText("", PrintEnd::newline); }, false},
+        {"the mark", [](Console& screen) { screen.showMark(MarkShape::wholeCell); }, true},
+        {"clearing", [](Console& screen) { screen.clearScreen(); }, true},
+        {"clearing again", [](Console& screen) { screen.clearScreen(); }, false},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
@@ -204,7 +207,7 @@ TEST_F(Keyboard, ChangesThatMakeANewFrame) {
         host.log.clear();
         item.change(console);
         console.present();
-        EXPECT_EQ(host.log, (Log{"present"}));
+        EXPECT_EQ(host.log, item.newFrame ? Log{"present"} : Log{});
     }
 }
 

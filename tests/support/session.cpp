@@ -55,6 +55,22 @@ class TemporaryDirectory {
     std::filesystem::path path_;
 };
 
+// The headless host with a look at each frame before it takes it.
+class ObservedHost : public HeadlessHost {
+  public:
+    ObservedHost(std::vector<ScriptStep> script, HeadlessOptions options,
+                 std::function<void(const Console&)> onPresent)
+        : HeadlessHost(std::move(script), std::move(options)), onPresent_(std::move(onPresent)) {}
+
+    void present(const Console& console) override {
+        if (onPresent_) onPresent_(console);
+        HeadlessHost::present(console);
+    }
+
+  private:
+    std::function<void(const Console&)> onPresent_;
+};
+
 }  // namespace
 
 SessionResult runSession(const SessionOptions& options) {
@@ -66,8 +82,9 @@ SessionResult runSession(const SessionOptions& options) {
     }
     WorkingDirectory inDirectory(directory);
 
-    HeadlessHost host(parseKeyScript(options.keys),
-                      HeadlessOptions{options.clock, options.consoleRedirected, {}});
+    ObservedHost host(parseKeyScript(options.keys),
+                      HeadlessOptions{options.clock, options.consoleRedirected, {}},
+                      options.onPresent);
     PosixFileService realFiles;
     const std::unique_ptr<PrinterPort> realPrinterPort =
         options.printerPort ? nullptr : makePrinterPort(options.printer);

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "console/console.h"
 #include "console/host.h"
 #include "files/file_service.h"
 #include "files/help_viewer.h"
@@ -34,6 +36,8 @@ struct SessionOptions {
     FileService* files = nullptr;
     PrinterPort* printerPort = nullptr;
     CommandInterpreter* interpreter = nullptr;
+    // Called with each frame as it is handed to the host, before the host takes it.
+    std::function<void(const Console&)> onPresent;
 };
 
 struct SessionResult {

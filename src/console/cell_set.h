@@ -1,0 +1,107 @@
+// A set of the 80 x 30 screen's cells, one bit each, row by row. The `Console` keeps two: the
+// cells that changed since the frame last shown (what a back end redraws) and the cells that
+// may hold anything but a blank (what a clear or a scroll has to touch). Rows and columns count
+// from 1, as everywhere on the screen.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
+
+namespace quillfern {
+
+// The first and last column of a run of cells in one row, both included.
+struct ColumnSpan {
+    int first = 1;
+    int last = 1;
+};
+
+// A rectangle of pixels of the 640 x 480 surface: its top left corner and its size.
+struct PixelBand {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class CellSet {
+  public:
+    static constexpr int columns = 80;
+    static constexpr int rows = 30;
+
+    // The 80 columns as two words: columns 1-64 in the first, 65-80 in the second, lowest bit
+    // first. Rows are compared, merged and moved whole this way.
+    struct Row {
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+
+        bool any() const { return (low | high) != 0; }
+        Row& operator|=(const Row& other) {
+            low |= other.low;
+            high |= other.high;
+            return *this;
+        }
+    };
+
+    bool any() const {
+        std::uint64_t all = 0;
+        for (const Row& row : rows_) all |= row.low | row.high;
+        return all != 0;
+    }
+    bool contains(int row, int column) const {
+        const Row& bits = rows_[index(row)];
+        const int bit = column - 1;
+        return bit < 64 ? (bits.low >> bit) & 1 : (bits.high >> (bit - 64)) & 1;
+    }
+    bool rowHasAny(int row) const { return rows_[index(row)].any(); }
+    const Row& row(int row) const { return rows_[index(row)]; }
+
+    // The columns from the row's first cell in the set to its last one (cells between them may
+    // be outside it); nothing when the row has none.
+    std::optional<ColumnSpan> span(int row) const {
+        const Row& bits = rows_[index(row)];
+        if (!bits.any()) return std::nullopt;
+        const int first = bits.low ? std::countr_zero(bits.low) : 64 + std::countr_zero(bits.high);
+        const int last = bits.high ? 63 + std::bit_width(bits.high) : std::bit_width(bits.low) - 1;
+        return ColumnSpan{first + 1, last + 1};
+    }
+    // The pixels of the row's span, for a back end that redraws rectangles.
+    std::optional<PixelBand> band(int row) const {
+        const std::optional<ColumnSpan> columnsSpanned = span(row);
+        if (!columnsSpanned) return std::nullopt;
+        return PixelBand{(columnsSpanned->first - 1) * 8, (row - 1) * 16,
+                         (columnsSpanned->last - columnsSpanned->first + 1) * 8, 16};
+    }
+
+    void add(int row, int column) {
+        Row& bits = rows_[index(row)];
+        const int bit = column - 1;
+        if (bit < 64) {
+            bits.low |= std::uint64_t{1} << bit;
+        } else {
+            bits.high |= std::uint64_t{1} << (bit - 64);
+        }
+    }
+    // Columns `first` to `last` of a row, both included.
+    void addColumns(int row, int first, int last) {
+        for (int column = first; column <= last; ++column) add(row, column);
+    }
+    void addRow(int row, const Row& bits) { rows_[index(row)] |= bits; }
+    void setRow(int row, const Row& bits) { rows_[index(row)] = bits; }
+    void addAll() {
+        for (Row& row : rows_) row = {~std::uint64_t{0}, (std::uint64_t{1} << (columns - 64)) - 1};
+    }
+    void add(const CellSet& other) {
+        for (std::size_t row = 0; row < rows_.size(); ++row) rows_[row] |= other.rows_[row];
+    }
+    void clearRow(int row) { rows_[index(row)] = {}; }
+    void clear() { rows_.fill({}); }
+
+  private:
+    static std::size_t index(int row) { return static_cast<std::size_t>(row - 1); }
+
+    std::array<Row, rows> rows_{};
+};
+
+}  // namespace quillfern
