@@ -292,9 +292,13 @@ class DefaultPrinterTest : public SpoolerTest {
     std::unique_ptr<SystemPrinterPort> defaultPort(const std::string& device = "no-lp0") {
         return makeDefaultPrinterPort({path(device), path("BUDGET.PDF")});
     }
-    // A stand-in for the spooler's status command, answering `answer` about the default.
+    // A stand-in for the spooler's status command, answering `answer` about the default when
+    // asked in the C locale, and in another language otherwise, as a translated one would.
     void installStatus(const std::string& answer) {
-        writeFile(path("bin/lpstat"), "#!/bin/sh\necho '" + answer + "'\n");
+        writeFile(path("bin/lpstat"),
+                  "#!/bin/sh\n"
+                  "if [ \"$LC_ALL\" = C ]; then echo '" +
+                      answer + "'; else echo 'Standardziel des Systems: office'; fi\n");
         fs::permissions(path("bin/lpstat"), fs::perms::owner_all);
     }
     // Prints one line as one table through `port`.
