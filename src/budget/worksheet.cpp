@@ -10,13 +10,13 @@ namespace quillfern {
 namespace {
 
 // Palette indices of the worksheet's elements.
-constexpr int headingColour = 2;
-constexpr int incomeColour = 4;
-constexpr int cellColour = 7;
-constexpr int labelColour = 1;
-constexpr int totalLabelColour = 9;
-constexpr int remainderColour = 3;
-constexpr int negativeRemainderColour = 4;
+constexpr Colour headingColour = Colour::green;
+constexpr Colour incomeColour = Colour::red;
+constexpr Colour cellColour = Colour::lightGrey;
+constexpr Colour labelColour = Colour::blue;
+constexpr Colour totalLabelColour = Colour::lightBlue;
+constexpr Colour remainderColour = Colour::cyan;
+constexpr Colour negativeRemainderColour = Colour::red;
 
 constexpr int headingRow = 1;
 constexpr int salaryRow = 3;

@@ -26,6 +26,7 @@
 #include "console/cell_set.h"
 #include "console/font.h"
 #include "console/host.h"
+#include "console/palette.h"
 #include "console/run_time_error.h"
 #include "console/text.h"
 
@@ -83,11 +84,15 @@ class Console {
     // Text and graphics.
     void clearScreen();
     void setColour(int colour, CallSite site = CallSite::current());
+    void setColour(Colour colour) { setColour(colourNumber(colour)); }
     int colour() const { return colour_; }
     void locate(int row, int column, CallSite site = CallSite::current());
     void printText(std::string_view text, PrintEnd end);
     void tabTo(int column);
     void drawBox(int x1, int y1, int x2, int y2, int colour, CallSite site = CallSite::current());
+    void drawBox(int x1, int y1, int x2, int y2, Colour colour) {
+        drawBox(x1, y1, x2, y2, colourNumber(colour));
+    }
 
     // The pieces printText is made of, for the money form, the prompts and the line editor.
     // Writes one character, acting on the control codes 7, 9-13 and 28-31.

@@ -1,11 +1,37 @@
-// The 16 colours of the 640 x 480 screen as 6-bit intensities of red, green and blue, and their
-// 8-bit equivalents for back ends that show true colour.
+// The 16 colours of the 640 x 480 screen: their names, by which the screens choose them, their
+// 6-bit intensities of red, green and blue, and the 8-bit equivalents for back ends that show
+// true colour.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 namespace quillfern {
+
+// A colour of the palette by name; its value is the palette index the program's colour numbers
+// use.
+enum class Colour : std::uint8_t {
+    black,
+    blue,
+    green,
+    cyan,
+    red,
+    magenta,
+    brown,
+    lightGrey,
+    darkGrey,
+    lightBlue,
+    lightGreen,
+    lightCyan,
+    lightRed,
+    lightMagenta,
+    yellow,
+    white,
+};
+
+constexpr int colourNumber(Colour colour) {
+    return static_cast<int>(colour);
+}
 
 struct Rgb {
     std::uint8_t red, green, blue;

@@ -13,6 +13,26 @@ namespace quillfern {
 
 namespace {
 
+// The menu screen's colours.
+constexpr Colour headingColour = Colour::blue;
+constexpr Colour boxColour = Colour::green;
+constexpr Colour menuTitleColour = Colour::lightBlue;
+constexpr Colour itemColour = Colour::lightCyan;
+constexpr Colour clockColour = Colour::cyan;
+
+// Its rows and columns: everything is printed from column 2 and tabbed across.
+constexpr int firstColumn = 2;
+constexpr int headingRow = 2;
+constexpr int headingTab = 22;
+constexpr int subheadingTab = 17;
+constexpr int boxTopRow = 4;
+constexpr int boxTab = 14;
+constexpr int itemTab = 15;
+constexpr int choiceRow = 18;
+constexpr int choiceColumn = 15;
+constexpr int clockRow = 28;
+constexpr int timeTab = 70;
+
 constexpr int boxInnerWidth = 46;
 constexpr int boxInnerRows = 12;
 
@@ -30,41 +50,41 @@ constexpr std::array<std::string_view, 6> menuItems{
 };
 
 void drawHeading(Console& console) {
-    console.setColour(1);
-    console.locate(2, 2);
-    console.tabTo(22);
+    console.setColour(headingColour);
+    console.locate(headingRow, firstColumn);
+    console.tabTo(headingTab);
     console.printText(" Quillfern Personal Finance 2002", PrintEnd::newline);
-    console.tabTo(17);
+    console.tabTo(subheadingTab);
     console.printText(" Select the Option You Want From the Menu", PrintEnd::newline);
 }
 
 void drawMenuBox(Console& console) {
-    console.locate(4, 2);
-    console.setColour(2);
+    console.locate(boxTopRow, firstColumn);
+    console.setColour(boxColour);
     const std::string rule(boxInnerWidth, horizontal);
-    console.tabTo(14);
+    console.tabTo(boxTab);
     console.printText(topLeft + rule + topRight, PrintEnd::newline);
     const std::string side = vertical + std::string(boxInnerWidth, ' ') + vertical;
     for (int row = 0; row < boxInnerRows; ++row) {
-        console.tabTo(14);
+        console.tabTo(boxTab);
         console.printText(side, PrintEnd::newline);
     }
-    console.tabTo(14);
+    console.tabTo(boxTab);
     console.printText(bottomLeft + rule + bottomRight, PrintEnd::newline);
 }
 
 void drawMenuItems(Console& console) {
-    console.locate(4, 2);
-    console.setColour(9);
+    console.locate(boxTopRow, firstColumn);
+    console.setColour(menuTitleColour);
     console.printText("", PrintEnd::newline);
-    console.tabTo(15);
+    console.tabTo(itemTab);
     console.printText(" * *[QUILLFERN PERSONAL FINANCE MAIN MENU]* *", PrintEnd::newline);
 
-    console.setColour(11);
-    console.tabTo(15);
+    console.setColour(itemColour);
+    console.tabTo(itemTab);
     console.printText("", PrintEnd::newline);
     for (std::string_view item : menuItems) {
-        console.tabTo(15);
+        console.tabTo(itemTab);
         console.printText(item, PrintEnd::newline);
     }
 }
@@ -72,13 +92,13 @@ void drawMenuItems(Console& console) {
 // The tabs to column 15 wrote blanks over the box's left edge on rows 5-12; it is drawn again on
 // all twelve rows. The tabs that started in column 1 likewise erased the frame's left edges.
 void redrawErasedEdges(Console& console) {
-    console.locate(5, 2);
-    console.setColour(2);
+    console.locate(boxTopRow + 1, firstColumn);
+    console.setColour(boxColour);
     for (int row = 0; row < boxInnerRows; ++row) {
-        console.tabTo(14);
+        console.tabTo(boxTab);
         console.printText(std::string(1, vertical), PrintEnd::newline);
     }
-    console.setColour(11);
+    console.setColour(itemColour);
     console.printText("", PrintEnd::newline);
     drawFrame(console);
 }
@@ -91,15 +111,15 @@ void drawMenu(Console& console) {
     drawMenuBox(console);
     drawMenuItems(console);
     redrawErasedEdges(console);
-    console.locate(18, 15);
+    console.locate(choiceRow, choiceColumn);
     console.printText("ENTER CHOICE", PrintEnd::newline);
 }
 
 void drawDateAndTime(Console& console) {
-    console.setColour(3);
-    console.locate(28, 2);
+    console.setColour(clockColour);
+    console.locate(clockRow, firstColumn);
     console.printText(console.dateText(), PrintEnd::stay);
-    console.tabTo(70);
+    console.tabTo(timeTab);
     console.printText(console.timeText(), PrintEnd::newline);
 }
 

@@ -6,7 +6,8 @@
 
 namespace quillfern {
 
-int runProgram(Host& host, const Font& font, ProgramServices services, ProgramSettings settings) {
+int runProgram(Host& host, const Font& font, ProgramServices services,
+               const ProgramSettings& settings) {
     Console console(host, font);
     Termination termination(console, settings.keyPromptPause);
     FileChannel channel(services.files);

@@ -35,6 +35,6 @@ struct ProgramSettings {
 // leaves runProgram after the last screen has been presented and the open files and the printer
 // have been closed.
 int runProgram(Host& host, const Font& font, ProgramServices services,
-               ProgramSettings settings = {});
+               const ProgramSettings& settings = {});
 
 }  // namespace quillfern

@@ -77,35 +77,48 @@ const std::array<std::string, logoLines>& logo() {
     return lines;
 }
 
+namespace {
+
+// The title screen's colours, and the row of its prompt.
+constexpr Colour logoColour = Colour::lightGreen;
+constexpr Colour nameColour = Colour::white;
+constexpr Colour copyrightColour = Colour::green;
+constexpr Colour creditColour = Colour::blue;
+constexpr Colour promptColour = Colour::lightGrey;
+constexpr int promptRow = 23;
+constexpr int promptColumn = 2;
+
+}  // namespace
+
 void showTitleScreen(Console& console) {
     console.setScreenMode(Console::graphicsMode);
     console.clearScreen();
 
-    console.setColour(10);
+    console.setColour(logoColour);
     console.printText("", PrintEnd::newline);
     for (const std::string& line : logo()) console.printText(line, PrintEnd::newline);
     console.printText("", PrintEnd::newline);
     console.printText("", PrintEnd::newline);
 
-    console.setColour(15);
+    console.setColour(nameColour);
     console.printText("                      Quillfern Personal Finance For DOS",
                       PrintEnd::newline);
     console.printText("", PrintEnd::newline);
 
-    console.setColour(2);
+    console.setColour(copyrightColour);
     console.printText("                 Version 3.04  Copyright (C) 2002 Quillfern Software",
                       PrintEnd::newline);
     console.printText("                        Written by the Quillfern Software team",
                       PrintEnd::newline);
     console.printText("", PrintEnd::newline);
 
-    console.setColour(1);
+    console.setColour(creditColour);
     console.printText("                          BETA Testing Provided by", PrintEnd::newline);
     console.printText("                          Quillfern Computer Store", PrintEnd::newline);
 
-    console.setColour(7);
+    console.setColour(promptColour);
     drawFrame(console);
-    console.locate(23, 2);
+    console.locate(promptRow, promptColumn);
     console.printText("Press any key to continue...", PrintEnd::newline);
     console.waitKey();
 }
