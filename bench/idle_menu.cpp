@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/os/font_file.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/key_script.h"
+#include "platform/os/font_file.h"
 #include "platform/os/posix_file_service.h"
 #include "platform/os/printer_ports.h"
 #include "platform/os/system_command_interpreter.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/os/font_file.h"
 #include "platform/headless/headless_host.h"
+#include "platform/os/font_file.h"
 
 namespace quillfern::fuzzing {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "console/palette.h"
 #include "console/cp437.h"
+#include "console/palette.h"
 
 namespace quillfern {
 

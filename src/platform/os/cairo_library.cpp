@@ -32,10 +32,12 @@ Loaded load() {
     void* handle = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return {std::nullopt, dlerror()};
     CairoLibrary library;
-#define QUILLFERN_CAIRO_LOOK_UP(name)                                                     \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));        \
-    if (library.name == nullptr) return {std::nullopt, std::string(libraryName) + " has " \
-                                                                                  "no " #name};
+#define QUILLFERN_CAIRO_LOOK_UP(name)                                              \
+    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name)); \
+    if (library.name == nullptr)                                                   \
+        return {std::nullopt, std::string(libraryName) +                           \
+                                  " has "                                          \
+                                  "no " #name};
     QUILLFERN_CAIRO_FUNCTIONS(QUILLFERN_CAIRO_LOOK_UP)
 #undef QUILLFERN_CAIRO_LOOK_UP
     // Without FreeType's own functions the font is found through fontconfig.

@@ -150,7 +150,7 @@ std::string resolveLinks(std::string path, CallSite site) {
         target.resize(static_cast<std::size_t>(length));
         const std::size_t slash = path.rfind('/');
         if (target.front() != '/' && slash != std::string::npos) {
-            target = path.substr(0, slash + 1) + target;
+            target.insert(0, path, 0, slash + 1);
         }
         path = std::move(target);
     }

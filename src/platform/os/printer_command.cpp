@@ -23,8 +23,6 @@
 #include "platform/os/spawn_settings.h"
 #include "platform/os/system_call.h"
 
-extern char** environ;
-
 namespace quillfern {
 
 namespace {
@@ -205,7 +203,7 @@ std::string findOnPath(const std::string& program) {
         const std::string_view entry = directories.substr(0, separator);
         // An empty entry is the current directory.
         const std::filesystem::path directory = entry.empty() ? std::string_view(".") : entry;
-        const std::string candidate = (directory / program).string();
+        std::string candidate = (directory / program).string();
         struct stat info {};
         if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
             ::access(candidate.c_str(), X_OK) == 0) {

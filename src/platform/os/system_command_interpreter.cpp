@@ -19,8 +19,6 @@
 #include "platform/os/spawn_settings.h"
 #include "platform/os/system_call.h"
 
-extern char** environ;
-
 namespace quillfern {
 
 namespace {
