@@ -113,8 +113,9 @@ int runHeadless(const CommandLine& line, const Font& font) {
     if (line.pngFile) DumpFile pngCheck(line.pngFile);
 
     HostSignals signals;
-    HeadlessHost host(std::move(script),
-                      HeadlessOptions{line.clock, line.consoleRedirected, {}, &signals});
+    HeadlessOptions options{line.clock, line.consoleRedirected, {}, &signals};
+    options.keepsSurface = line.pngFile.has_value();
+    HeadlessHost host(std::move(script), std::move(options));
     PosixFileService files;
     const std::unique_ptr<SystemPrinterPort> printerPort = makePrinterPort(line.printer);
     SystemCommandInterpreter interpreter;

@@ -42,6 +42,8 @@ enum class MarkShape { wholeCell, lowerHalf };
 struct Cell {
     unsigned char character = ' ';
     std::uint8_t colour = 0;
+
+    bool operator==(const Cell&) const = default;
 };
 
 struct CellPosition {

@@ -176,7 +176,7 @@ TEST(ChangedCells, SpansAndPixelBandsOfARow) {
 // frame shown before must be among the changed cells handed with the frame.
 class FrameFollower {
   public:
-    void operator()(const Console& console) {
+    void operator()(const Console& console, const HeadlessHost&) {
         ++frames_;
         for (int row = 1; row <= Console::rows; ++row) {
             for (int column = 1; column <= Console::columns; ++column) {
@@ -247,7 +247,7 @@ TEST(ChangedCells, AnIdleMenuWithAStandingClockShowsNoNewFrame) {
         int frames = 0;
         SessionOptions options;
         options.keys = keys;
-        options.onPresent = [&frames](const Console&) { ++frames; };
+        options.onPresent = [&frames](const Console&, const HeadlessHost&) { ++frames; };
         runSession(options);
         return frames;
     };

@@ -58,17 +58,17 @@ class TemporaryDirectory {
 // The headless host with a look at each frame before it takes it.
 class ObservedHost : public HeadlessHost {
   public:
-    ObservedHost(std::vector<ScriptStep> script, HeadlessOptions options,
-                 std::function<void(const Console&)> onPresent)
+    using Observer = std::function<void(const Console&, const HeadlessHost&)>;
+    ObservedHost(std::vector<ScriptStep> script, HeadlessOptions options, Observer onPresent)
         : HeadlessHost(std::move(script), std::move(options)), onPresent_(std::move(onPresent)) {}
 
     void present(const Console& console) override {
-        if (onPresent_) onPresent_(console);
         HeadlessHost::present(console);
+        if (onPresent_) onPresent_(console, *this);
     }
 
   private:
-    std::function<void(const Console&)> onPresent_;
+    Observer onPresent_;
 };
 
 }  // namespace
@@ -82,9 +82,10 @@ SessionResult runSession(const SessionOptions& options) {
     }
     WorkingDirectory inDirectory(directory);
 
-    ObservedHost host(parseKeyScript(options.keys),
-                      HeadlessOptions{options.clock, options.consoleRedirected, {}},
-                      options.onPresent);
+    ObservedHost host(
+        parseKeyScript(options.keys),
+        HeadlessOptions{options.clock, options.consoleRedirected, {}, nullptr, options.keepsSurface},
+        options.onPresent);
     PosixFileService realFiles;
     const std::unique_ptr<PrinterPort> realPrinterPort =
         options.printerPort ? nullptr : makePrinterPort(options.printer);

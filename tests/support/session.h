@@ -17,6 +17,7 @@
 #include "files/file_service.h"
 #include "files/help_viewer.h"
 #include "files/printer.h"
+#include "platform/headless/headless_host.h"
 
 namespace quillfern::testing {
 
@@ -36,8 +37,10 @@ struct SessionOptions {
     FileService* files = nullptr;
     PrinterPort* printerPort = nullptr;
     CommandInterpreter* interpreter = nullptr;
-    // Called with each frame as it is handed to the host, before the host takes it.
-    std::function<void(const Console&)> onPresent;
+    // Whether the host keeps the pixels of the frames too, as it does for a PNG.
+    bool keepsSurface = false;
+    // Called with each frame as it is handed to the host, once the host has taken it.
+    std::function<void(const Console&, const HeadlessHost&)> onPresent;
 };
 
 struct SessionResult {

@@ -2,7 +2,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "platform/os/clock.h"
@@ -110,8 +112,23 @@ void HeadlessHost::present(const Console& console) {
     ++frames_;
     // Once the display is back in its start-up mode, nothing of the program's screen is shown.
     if (restored_) return;
-    lastCells_ = captureCells(console);
-    lastSurface_ = console.surface();
+    // The copies were equal to the frame before, so the changed cells bring them up to date.
+    const CellSet& changed = console.changedCells();
+    for (int row = 1; row <= Console::rows; ++row) {
+        const std::optional<ColumnSpan> span = changed.span(row);
+        if (!span) continue;
+        const auto first = static_cast<std::size_t>((row - 1) * Console::columns + span->first - 1);
+        const auto count = static_cast<std::size_t>(span->last - span->first + 1);
+        std::copy_n(console.grid().begin() + static_cast<std::ptrdiff_t>(first), count,
+                    lastCells_.cells.begin() + static_cast<std::ptrdiff_t>(first));
+        if (!options_.keepsSurface) continue;
+        const std::optional<PixelBand> band = changed.band(row);
+        for (int y = band->y; y < band->y + band->height; ++y) {
+            const auto offset = static_cast<std::size_t>(y * Console::width + band->x);
+            std::copy_n(console.surface().begin() + static_cast<std::ptrdiff_t>(offset),
+                        band->width, lastSurface_.begin() + static_cast<std::ptrdiff_t>(offset));
+        }
+    }
 }
 
 ClockReading HeadlessHost::now() {

@@ -2,7 +2,8 @@
 // shown. Tests, benchmarks and scripts drive the whole program through it. A scripted key is
 // pressed at the moment the program next reads the keyboard with nothing waiting: a poll of an
 // empty queue, a wait, or the line editor finding the queue empty. It keeps the last frame it
-// was shown, and a copy of it at each snapshot step, for the dumps. It pulls the steps from a
+// was shown, and a copy of it at each snapshot step, for the dumps; of each frame it copies only
+// the cells that changed. It pulls the steps from a
 // ScriptSource one at a time and holds only the next one, so a long script costs it nothing.
 #pragma once
 
@@ -28,6 +29,9 @@ struct HeadlessOptions {
     // The process's signals, answered at each key read as the real displays answer them; none in
     // tests that run the program in-process.
     HostSignals* signals = nullptr;
+    // Whether the pixels of the frames shown are kept too (for a PNG of the last one); the
+    // characters and colours always are. Copying the surface is most of what a frame costs.
+    bool keepsSurface = false;
 };
 
 class HeadlessHost : public Host {
@@ -58,6 +62,7 @@ class HeadlessHost : public Host {
     const std::string& consoleOutput() const { return consoleOutput_; }
 
     // The last frame shown before the display was restored (all blank before the first one).
+    // Its pixels only when the options keep the surface; all 0 otherwise.
     const ScreenCells& lastCells() const { return lastCells_; }
     const Console::Surface& lastSurface() const { return lastSurface_; }
     // The frame shown at each snapshot step, in order.
