@@ -175,8 +175,14 @@ bool endsMenuPoll(const TextString& key) {
 }
 
 std::chrono::milliseconds untilShownTimeChanges(const ClockReading& now) {
-    constexpr int halfSecond = 50;  // hundredths
-    return std::chrono::milliseconds(10 * (halfSecond - now.hundredths % halfSecond));
+    // The time shown rounds to the nearest second, so it changes at .50 of each second; the date
+    // changes once a day at .00, half a second after the time has shown midnight.
+    constexpr int second = 100;  // hundredths
+    constexpr int timeChanges = 50;
+    const bool dateChangesNext =
+        now.hour == 23 && now.minute == 59 && now.second == 59 && now.hundredths >= timeChanges;
+    if (dateChangesNext) return std::chrono::milliseconds(10 * (second - now.hundredths));
+    return std::chrono::milliseconds(10 * (second - (now.hundredths + timeChanges) % second));
 }
 
 void runMainMenu(Program& program) {

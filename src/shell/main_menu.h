@@ -19,8 +19,8 @@ namespace quillfern {
 // by character by unsigned code, a proper beginning being the smaller.
 bool endsMenuPoll(const TextString& key);
 
-// How long the poll may sleep after finding no key: until the next half second, the moments at
-// which the rounded time shown (or the date) can next change.
+// How long the poll may sleep after finding no key: until the next moment the date and time
+// line would show something else, which is once a second.
 std::chrono::milliseconds untilShownTimeChanges(const ClockReading& now);
 
 }  // namespace quillfern

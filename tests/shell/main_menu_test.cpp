@@ -131,18 +131,22 @@ TEST(MenuPoll, EndsOnKeysAboveTheMinusSign) {
 }
 
 struct SleepCase {
-    int hundredths;
+    int hour, minute, second, hundredths;
     int milliseconds;
 };
 
-TEST(MenuPoll, SleepsUntilTheNextHalfSecond) {
-    // The time shown rounds to the nearest second, so it changes at .50; the date at .00.
+TEST(MenuPoll, SleepsUntilTheShownTimeChanges) {
+    // The time shown rounds to the nearest second, so it changes at .50, once a second; the date
+    // changes at .00, which matters once a day.
     const SleepCase cases[] = {
-        {0, 500}, {1, 490}, {25, 250}, {49, 10}, {50, 500}, {51, 490}, {99, 10},
+        {10, 15, 42, 0, 500},   {10, 15, 42, 1, 490},  {10, 15, 42, 25, 250},  {10, 15, 42, 49, 10},
+        {10, 15, 42, 50, 1000}, {10, 15, 42, 51, 990}, {10, 15, 42, 99, 510},  {23, 59, 59, 49, 10},
+        {23, 59, 59, 50, 500},  {23, 59, 59, 99, 10},  {23, 59, 58, 50, 1000}, {0, 0, 0, 0, 500},
     };
     for (const SleepCase& sleep : cases) {
-        ClockReading now{2002, 3, 4, 10, 15, 42, sleep.hundredths};
-        EXPECT_EQ(untilShownTimeChanges(now).count(), sleep.milliseconds) << sleep.hundredths;
+        ClockReading now{2002, 3, 4, sleep.hour, sleep.minute, sleep.second, sleep.hundredths};
+        EXPECT_EQ(untilShownTimeChanges(now).count(), sleep.milliseconds)
+            << sleep.hour << ":" << sleep.minute << ":" << sleep.second << "." << sleep.hundredths;
     }
 }
 
