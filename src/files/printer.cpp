@@ -35,7 +35,14 @@ void Printer::printerNumber(Single value, PrintEnd end, CallSite site) {
 }
 
 void Printer::endOfJob(CallSite site) {
-    if (device_) device_->endOfJob(site);
+    if (!device_) return;
+    try {
+        device_->endOfJob(site);
+    } catch (const RunTimeError& error) {
+        failAtLostByte(error);
+    }
+    held_.clear();
+    heldSites_.clear();
 }
 
 void Printer::closeAtEnd() {
@@ -58,6 +65,7 @@ void Printer::sendItem(std::string_view item, PrintEnd end, CallSite site) {
             endZone(site);
             break;
     }
+    handOverHeld(site);
 }
 
 void Printer::sendCharacter(unsigned char code, CallSite site) {
@@ -67,7 +75,7 @@ void Printer::sendCharacter(unsigned char code, CallSite site) {
         return;
     }
     if (!device_) device_ = port_.open(site);
-    device_->send(code, site);
+    giveDevice(code, site);
     if (code >= firstPrintable) {
         ++column_;
     } else if (code == carriageReturn) {
@@ -76,9 +84,53 @@ void Printer::sendCharacter(unsigned char code, CallSite site) {
         --column_;
     }
     lastWasCarriageReturn_ = code == carriageReturn;
-    if (code == carriageReturn) device_->send(lineFeed, site);
+    if (code == carriageReturn) giveDevice(lineFeed, site);
     // At or past the width (past it only when the wrap itself failed before) the line ends.
     if (code >= firstPrintable && column_ >= width) sendCharacter(carriageReturn, site);
+}
+
+void Printer::giveDevice(unsigned char code, CallSite site) {
+    const CallSite* last = heldSites_.empty() ? nullptr : &heldSites_.back();
+    if (!last || last->file_name() != site.file_name() || last->line() != site.line() ||
+        last->column() != site.column() || last->function_name() != site.function_name()) {
+        heldSites_.push_back(site);
+    }
+    held_.push_back(
+        {column_, lastWasCarriageReturn_, static_cast<std::uint32_t>(heldSites_.size() - 1)});
+    try {
+        device_->send(code, site);
+    } catch (const RunTimeError& error) {
+        failAtLostByte(error);
+    }
+    if (device_->bytesHeld() == 0) {
+        held_.clear();
+        heldSites_.clear();
+    }
+}
+
+void Printer::handOverHeld(CallSite site) {
+    if (!device_ || held_.empty()) return;
+    try {
+        device_->handOver(site);
+    } catch (const RunTimeError& error) {
+        failAtLostByte(error);
+    }
+    held_.clear();
+    heldSites_.clear();
+}
+
+void Printer::failAtLostByte(const RunTimeError& error) {
+    const std::size_t lost = device_->bytesLost();
+    std::vector<HeldByte> held = std::move(held_);
+    std::vector<CallSite> sites = std::move(heldSites_);
+    held_.clear();
+    heldSites_.clear();
+    // Failed on the byte being sent: the printer still stands where it stood before it.
+    if (lost == 0 || lost > held.size()) throw;
+    const HeldByte& failed = held[held.size() - lost];
+    column_ = failed.column;
+    lastWasCarriageReturn_ = failed.lastWasCarriageReturn;
+    throw RunTimeError(error.code(), error.kind(), sites[failed.site]);
 }
 
 void Printer::endLine(CallSite site) {

@@ -58,7 +58,17 @@ class DescriptorDevice : public PrinterDevice {
     DescriptorDevice& operator=(const DescriptorDevice&) = delete;
 
     void send(unsigned char byte, CallSite site) override {
-        const int failure = writeByte(descriptor_, byte);
+        if (held_.hold(byte)) handOver(site);
+    }
+    void close(CallSite site) override {
+        handOver(site);
+        if (release() != 0) raiseError(deviceIoError, site);
+    }
+    std::size_t bytesHeld() const override { return held_.held(); }
+    std::size_t bytesLost() const override { return held_.lost(); }
+
+    void handOver(CallSite site) override {
+        const int failure = held_.writeTo(descriptor_);
         if (failure == 0) return;
         std::optional<int> condition;
         if (kind_ == DestinationKind::characterDevice) {
@@ -67,10 +77,6 @@ class DescriptorDevice : public PrinterDevice {
             }
         }
         raiseError(condition.value_or(printerWriteErrorFor(failure)), site);
-    }
-
-    void close(CallSite site) override {
-        if (release() != 0) raiseError(deviceIoError, site);
     }
 
   private:
@@ -104,6 +110,7 @@ class DescriptorDevice : public PrinterDevice {
 
     int descriptor_;
     DestinationKind kind_;
+    HeldBytes held_;
     std::optional<bool> previousAbort_;
     std::optional<termios> previousTerminal_;
 };
@@ -133,12 +140,13 @@ std::unique_ptr<PrinterDevice> openPrinterPath(const std::string& path, Accepted
     return std::make_unique<DescriptorDevice>(descriptor, kind);
 }
 
-int writeByte(int descriptor, unsigned char byte) {
-    // A FIFO or pipe that takes no more is waited on here, where a signal that ends the program
-    // is answered, rather than in the write, which would only be made again after it.
-    awaitDescriptor(descriptor, POLLOUT);
-    // SIGPIPE is held back for the write, and one that the write itself raised is taken off again,
-    // so that a broken pipe is only the EPIPE of the write, whatever the process does with it.
+namespace {
+
+// One write with SIGPIPE held back, and one that the write itself raised taken off again, so that
+// a broken pipe is only the EPIPE of the write, whatever the process does with it: the count
+// written, or -1 with the error number in `failure`.
+ssize_t writeWithoutBrokenPipeSignal(int descriptor, const char* bytes, std::size_t size,
+                                     int& failure) {
     sigset_t brokenPipe;
     sigemptyset(&brokenPipe);
     sigaddset(&brokenPipe, SIGPIPE);
@@ -148,15 +156,58 @@ int writeByte(int descriptor, unsigned char byte) {
     sigset_t previousMask;
     pthread_sigmask(SIG_BLOCK, &brokenPipe, &previousMask);
 
-    const ssize_t written = writeRetrying(descriptor, &byte, 1);
-    // A device that takes nothing is one that is not ready.
-    const int failure = written == 1 ? 0 : written == 0 ? EAGAIN : errno;
+    const ssize_t written = writeRetrying(descriptor, bytes, size);
+    failure = written < 0 ? errno : 0;
 
     if (failure == EPIPE && !alreadyPending) {
         const timespec noWait{};
         sigtimedwait(&brokenPipe, nullptr, &noWait);
     }
     pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    return written;
+}
+
+}  // namespace
+
+int writeByte(int descriptor, unsigned char byte) {
+    // A FIFO or pipe that takes no more is waited on here, where a signal that ends the program
+    // is answered, rather than in the write, which would only be made again after it.
+    awaitDescriptor(descriptor, POLLOUT);
+    const char character = static_cast<char>(byte);
+    int failure = 0;
+    const ssize_t written = writeWithoutBrokenPipeSignal(descriptor, &character, 1, failure);
+    // A device that takes nothing is one that is not ready.
+    return written == 1 ? 0 : written == 0 ? EAGAIN : failure;
+}
+
+int HeldBytes::writeTo(int descriptor) {
+    lost_ = 0;
+    std::size_t written = 0;
+    int failure = 0;
+    // A device may take part of a write; the rest is offered again until it takes nothing. The
+    // buffer is no larger than a pipe's page, so that a FIFO with room takes it without blocking.
+    while (written < bytes_.size()) {
+        // Waited on here, where a signal that ends the program is answered (see writeByte). A
+        // byte-by-byte device would have sent nothing after the one it waited for, so the rest
+        // is dropped.
+        try {
+            awaitDescriptor(descriptor, POLLOUT);
+        } catch (...) {
+            lost_ = bytes_.size() - written;
+            bytes_.clear();
+            throw;
+        }
+        const ssize_t count = writeWithoutBrokenPipeSignal(descriptor, bytes_.data() + written,
+                                                           bytes_.size() - written, failure);
+        if (count <= 0) {
+            // A device that takes nothing is one that is not ready.
+            if (count == 0) failure = EAGAIN;
+            break;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    lost_ = bytes_.size() - written;
+    bytes_.clear();
     return failure;
 }
 

@@ -1,8 +1,10 @@
 // A printer destination that is a path: a character device (the parallel port), a FIFO read by
-// some other program, or a regular file that the printout is appended to. Each byte is handed
-// to the system with a write of its own the moment it is produced.
+// some other program, or a regular file that the printout is appended to. The bytes of each
+// printed item are held and handed to the system in one write: a system call and its signal
+// handling for each byte cost more than all the rest of printing.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -23,5 +25,29 @@ std::unique_ptr<PrinterDevice> openPrinterPath(const std::string& path, Accepted
 // whose reader has gone fails the write with EPIPE instead of ending the process; one that takes
 // no more is waited on until a signal ends the program (HostShutdown, or BreakRequest for SIGINT).
 int writeByte(int descriptor, unsigned char byte);
+
+// The bytes a printer device has been sent and not yet written. They go out when the Printer has
+// sent a whole item, when the buffer fills and when the device closes.
+class HeldBytes {
+  public:
+    static constexpr std::size_t capacity = 4096;
+
+    // Holds `byte`; true when the buffer is full and is to be written now.
+    bool hold(unsigned char byte) {
+        bytes_.push_back(static_cast<char>(byte));
+        return bytes_.size() >= capacity;
+    }
+    std::size_t held() const { return bytes_.size(); }
+    // Writes every byte held to `descriptor` and empties the buffer: 0, or the error number of
+    // the write that failed, with lost() then the bytes that did not go out. A pipe or FIFO whose
+    // reader has gone fails the write with EPIPE instead of ending the process.
+    int writeTo(int descriptor);
+    // The bytes the last writeTo could not write: the one the device refused and all after it.
+    std::size_t lost() const { return lost_; }
+
+  private:
+    std::string bytes_;
+    std::size_t lost_ = 0;
+};
 
 }  // namespace quillfern
