@@ -23,6 +23,7 @@ SdlLibrary load() {
         throw std::runtime_error(std::string(libraryName) + " has no " + #name);   \
     }
     QUILLFERN_SDL_FUNCTIONS(QUILLFERN_SDL_LOOK_UP)
+    QUILLFERN_SDL_LOOK_UP(SDL_GetWindowWMInfo)
 #undef QUILLFERN_SDL_LOOK_UP
     // The handle stays open for the rest of the run: SDL cannot be unloaded safely.
     return library;

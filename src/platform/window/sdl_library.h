@@ -18,14 +18,18 @@ namespace quillfern {
                         use(SDL_GetDisplayUsableBounds) use(SDL_CreateRGBSurfaceWithFormat)        \
                             use(SDL_FreeSurface) use(SDL_LockSurface) use(SDL_UnlockSurface)       \
                                 use(SDL_UpperBlit) use(SDL_StartTextInput) use(SDL_PollEvent)      \
-                                    use(SDL_WaitEventTimeout) use(SDL_OpenAudioDevice)             \
-                                        use(SDL_CloseAudioDevice) use(SDL_PauseAudioDevice)        \
-                                            use(SDL_QueueAudio) use(SDL_ClearQueuedAudio)
+                                    use(SDL_PumpEvents) use(SDL_HasEvents)                         \
+                                        use(SDL_WaitEventTimeout) use(SDL_OpenAudioDevice)         \
+                                            use(SDL_CloseAudioDevice) use(SDL_PauseAudioDevice)    \
+                                                use(SDL_QueueAudio) use(SDL_ClearQueuedAudio)
 
 struct SdlLibrary {
 #define QUILLFERN_SDL_MEMBER(name) decltype(&::name) name = nullptr;
     QUILLFERN_SDL_FUNCTIONS(QUILLFERN_SDL_MEMBER)
 #undef QUILLFERN_SDL_MEMBER
+    // Declared by SDL_syswm.h, which brings in the X11 headers and their macros (KeyPress, None,
+    // Status), so it is read only where it is needed (window_x_connection.cpp).
+    SDL_bool (*SDL_GetWindowWMInfo)(SDL_Window* window, struct SDL_SysWMinfo* info) = nullptr;
 };
 
 // The loaded library; throws std::runtime_error with a one-line reason when SDL2 is missing.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "platform/window/sdl_library.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_picture.h"
+#include "platform/window/window_x_connection.h"
 
 namespace quillfern {
 
@@ -30,7 +32,8 @@ using namespace std::chrono_literals;
 
 constexpr const char* windowTitle = "Quillfern Personal Finance";
 
-// Key waits wake this often to see the signals, which SDL's wait does not notice.
+// Where SDL's own wait is used, key waits wake this often to see the signals, which it does not
+// notice.
 constexpr auto signalCheckInterval = 250ms;
 constexpr auto flashLength = 80ms;
 
@@ -122,6 +125,7 @@ class WindowHost : public InputHost {
             Console::height * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return false;
         sdl().SDL_SetWindowMinimumSize(window_, Console::width / 4, Console::height / 4);
+        xConnection_ = xConnectionOf(window_);
         SDL_DisplayMode mode{};
         const int display = sdl().SDL_GetWindowDisplayIndex(window_);
         const int refreshRate =
@@ -165,6 +169,7 @@ class WindowHost : public InputHost {
         staging_ = nullptr;
         if (window_ != nullptr) sdl().SDL_DestroyWindow(window_);
         window_ = nullptr;
+        xConnection_ = -1;
     }
 
     // The largest whole factor at which the whole window fits the usable part of the screen.
@@ -388,24 +393,40 @@ class WindowHost : public InputHost {
         if (closing_) throw HostShutdown{};
     }
 
-    // Sleeps in SDL's event wait until an event, `timeout`, the next frame that is due, or the
-    // next look at the signals.
+    // Sleeps until an event, `timeout`, the next frame that is due, or a signal. On X11 that is
+    // one poll of the X connection and of the signals' pipe, so that an idle window wakes only
+    // when something happened; elsewhere SDL's own wait, which no signal ends, looks at the
+    // signals now and then.
     void waitForInput(std::optional<std::chrono::milliseconds> timeout) override {
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(signalCheckInterval);
-        if (timeout) wait = std::min(wait, *timeout);
+        std::optional<std::chrono::milliseconds> wait = timeout;
+        const auto shorten = [&wait](std::chrono::milliseconds limit) {
+            wait = wait ? std::min(*wait, limit) : limit;
+        };
+        if (xConnection_ < 0)
+            shorten(std::chrono::duration_cast<std::chrono::milliseconds>(signalCheckInterval));
         const auto now = SteadyClock::now();
         if (paintDue() && lastShown_) {
-            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(
-                                      *lastShown_ + frameInterval_ - now));
+            shorten(
+                std::chrono::ceil<std::chrono::milliseconds>(*lastShown_ + frameInterval_ - now));
         }
-        if (flashUntil_)
-            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*flashUntil_ - now));
-        wait = std::max(wait, 0ms);
+        if (flashUntil_) shorten(std::chrono::ceil<std::chrono::milliseconds>(*flashUntil_ - now));
+        const int milliseconds = wait ? static_cast<int>(std::max(*wait, 0ms).count()) : -1;
+        if (xConnection_ >= 0) {
+            // Painting waits for the server's replies, and Xlib keeps the events that came with
+            // them: those are taken first, so that anything new is unread on the connection.
+            sdl().SDL_PumpEvents();
+            if (sdl().SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+            std::array<pollfd, 2> sources{
+                {{xConnection_, POLLIN, 0}, {signals_.wakeDescriptor(), POLLIN, 0}}};
+            poll(sources.data(), sources.size(), milliseconds);
+            return;
+        }
         SDL_Event event;
-        if (sdl().SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) == 1) handle(event);
+        if (sdl().SDL_WaitEventTimeout(&event, milliseconds) == 1) handle(event);
     }
 
     HostSignals signals_;
+    int xConnection_ = -1;
     SDL_Window* window_ = nullptr;
     bool presented_ = false;  // whether the program has finished a frame for this window
     bool shown_ = false;
