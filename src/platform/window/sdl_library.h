@@ -17,7 +17,7 @@ namespace quillfern {
                     use(SDL_GetWindowDisplayIndex) use(SDL_GetCurrentDisplayMode)                  \
                         use(SDL_GetDisplayUsableBounds) use(SDL_CreateRGBSurfaceWithFormat)        \
                             use(SDL_FreeSurface) use(SDL_LockSurface) use(SDL_UnlockSurface)       \
-                                use(SDL_UpperBlit) use(SDL_StartTextInput) use(SDL_PollEvent)      \
+                                use(SDL_UpperBlit) use(SDL_StartTextInput) use(SDL_PeepEvents)     \
                                     use(SDL_PumpEvents) use(SDL_HasEvents)                         \
                                         use(SDL_WaitEventTimeout) use(SDL_OpenAudioDevice)         \
                                             use(SDL_CloseAudioDevice) use(SDL_PauseAudioDevice)    \

@@ -126,6 +126,7 @@ class WindowHost : public InputHost {
         if (window_ == nullptr) return false;
         sdl().SDL_SetWindowMinimumSize(window_, Console::width / 4, Console::height / 4);
         xConnection_ = xConnectionOf(window_);
+        xMayHoldEvents_ = true;
         SDL_DisplayMode mode{};
         const int display = sdl().SDL_GetWindowDisplayIndex(window_);
         const int refreshRate =
@@ -244,6 +245,7 @@ class WindowHost : public InputHost {
     }
 
     void toggleFullScreen() {
+        xMayHoldEvents_ = true;
         fullScreen_ = !fullScreen_;
         sdl().SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         repaintAll_ = true;
@@ -263,6 +265,7 @@ class WindowHost : public InputHost {
     }
 
     void paint(Shading shading) {
+        xMayHoldEvents_ = true;
         if (!shown_) {
             sdl().SDL_ShowWindow(window_);
             shown_ = true;
@@ -381,13 +384,29 @@ class WindowHost : public InputHost {
         altGraph_.reset();
     }
 
+    // Whether the system may have events SDL has yet to read. Reading them (SDL_PumpEvents) costs
+    // several system calls, and the program looks for keys many times a key, so on X11 it is
+    // done only when the connection has data, or after SDL talked to the server and may have
+    // been handed events with its replies.
+    bool eventsMayWait() {
+        if (xConnection_ < 0 || xMayHoldEvents_) return true;
+        pollfd connection{xConnection_, POLLIN, 0};
+        return poll(&connection, 1, 0) > 0;
+    }
+
     void collectInput() override {
+        if (eventsMayWait()) {
+            sdl().SDL_PumpEvents();
+            xMayHoldEvents_ = false;
+        }
         SDL_Event event;
-        while (sdl().SDL_PollEvent(&event) == 1) handle(event);
+        while (sdl().SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+            handle(event);
         // SDL queues a key's text input together with its key-down.
         settleAltGraph();
         while (signals_.takeBreak()) ready().push_back(KeyPress{"", true});
-        signals_.drainWake();
+        // On X11 the wait drains the signals' pipe when it wakes on it.
+        if (xConnection_ < 0) signals_.drainWake();
         if (signals_.shutdownRequested()) closing_ = true;
         showIfDue();
         if (closing_) throw HostShutdown{};
@@ -414,11 +433,17 @@ class WindowHost : public InputHost {
         if (xConnection_ >= 0) {
             // Painting waits for the server's replies, and Xlib keeps the events that came with
             // them: those are taken first, so that anything new is unread on the connection.
-            sdl().SDL_PumpEvents();
+            if (xMayHoldEvents_) {
+                sdl().SDL_PumpEvents();
+                xMayHoldEvents_ = false;
+            }
             if (sdl().SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
             std::array<pollfd, 2> sources{
                 {{xConnection_, POLLIN, 0}, {signals_.wakeDescriptor(), POLLIN, 0}}};
-            poll(sources.data(), sources.size(), milliseconds);
+            if (poll(sources.data(), sources.size(), milliseconds) > 0 &&
+                (sources[1].revents & POLLIN) != 0) {
+                signals_.drainWake();
+            }
             return;
         }
         SDL_Event event;
@@ -427,6 +452,7 @@ class WindowHost : public InputHost {
 
     HostSignals signals_;
     int xConnection_ = -1;
+    bool xMayHoldEvents_ = true;
     SDL_Window* window_ = nullptr;
     bool presented_ = false;  // whether the program has finished a frame for this window
     bool shown_ = false;
