@@ -1,11 +1,14 @@
 // Start-up of a real back end: from main to the first frame shown, with the console font, the
 // host and the Console made as the program makes them, and the title screen drawn. With "exit"
 // the run ends right after that frame; with "hold" the title screen waits for its key as usual.
-// Prints the milliseconds to standard error once the display is given back.
+// Prints the milliseconds to standard error once the display is given back. A window's frame
+// counts as shown once the X server has its pixels (read back through a connection of our own),
+// however long the host holds the frame back.
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +21,10 @@
 #endif
 #if defined(QUILLFERN_HAVE_WINDOW)
 #include "platform/window/window_host.h"
+#endif
+#if defined(QUILLFERN_BENCH_X11)
+#include "console/palette.h"
+#include "screen_watch.h"
 #endif
 
 namespace {
@@ -32,7 +39,10 @@ enum class AfterFirstFrame { exit, hold };
 // Passes everything to the real host and notes when the first frame went out.
 class FirstFrameTimer : public Host {
   public:
-    FirstFrameTimer(Host& host, AfterFirstFrame after) : host_(host), after_(after) {}
+    // `shown`, when given, waits until the frame is really on the screen, or fails.
+    using ShownCheck = std::function<bool(const Console&, Host&)>;
+    FirstFrameTimer(Host& host, AfterFirstFrame after, ShownCheck shown)
+        : host_(host), after_(after), shown_(std::move(shown)) {}
 
     std::vector<KeyPress> pollKeyPresses(QueueState queue) override {
         return host_.pollKeyPresses(queue);
@@ -43,7 +53,7 @@ class FirstFrameTimer : public Host {
     void bell() override { host_.bell(); }
     void present(const Console& console) override {
         host_.present(console);
-        if (!shownAt_) shownAt_ = Clock::now();
+        if (!shownAt_ && (!shown_ || shown_(console, host_))) shownAt_ = Clock::now();
         if (after_ == AfterFirstFrame::exit) throw FirstFrameShown{};
     }
     bool enterGraphicsMode() override { return host_.enterGraphicsMode(); }
@@ -56,8 +66,33 @@ class FirstFrameTimer : public Host {
   private:
     Host& host_;
     AfterFirstFrame after_;
+    ShownCheck shown_;
     std::optional<Clock::time_point> shownAt_;
 };
+
+#if defined(QUILLFERN_BENCH_X11)
+// Until the frame's first and last pixels that are not black are on the X server; the host idles
+// meanwhile, so that a frame it holds back is still painted.
+bool waitUntilShown(ScreenWatch& watch, const Console& console, Host& host) {
+    const Console::Surface& surface = console.surface();
+    std::size_t first = 0, last = surface.size() - 1;
+    while (first < surface.size() && surface[first] == 0) ++first;
+    while (last > first && surface[last] == 0) --last;
+    if (first == surface.size()) return true;
+    const auto shows = [&](std::size_t index) {
+        const Rgb colour = paletteColour(surface[index]);
+        return watch.shows("Quillfern Personal Finance", static_cast<int>(index % Console::width),
+                           static_cast<int>(index / Console::width),
+                           std::uint32_t{colour.red} << 16 | colour.green << 8 | colour.blue);
+    };
+    const auto giveUp = Clock::now() + std::chrono::seconds(5);
+    while (!(shows(first) && shows(last))) {
+        if (Clock::now() > giveUp) return false;
+        host.idle(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+#endif
 
 std::unique_ptr<Host> makeHost(const std::string& display) {
 #if defined(QUILLFERN_HAVE_TERMINAL)
@@ -72,6 +107,10 @@ std::unique_ptr<Host> makeHost(const std::string& display) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(QUILLFERN_BENCH_X11)
+    std::optional<ScreenWatch> watch;
+    if (argc > 1 && std::strcmp(argv[1], "window") == 0) watch.emplace();
+#endif
     const auto started = Clock::now();
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s terminal|window [exit|hold]\n", argv[0]);
@@ -91,7 +130,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no such display: %s\n", argv[1]);
         return 2;
     }
-    FirstFrameTimer timer(*host, after);
+    FirstFrameTimer::ShownCheck shown;
+#if defined(QUILLFERN_BENCH_X11)
+    if (watch && watch->open()) {
+        shown = [&watch](const Console& console, Host& shownOn) {
+            return waitUntilShown(*watch, console, shownOn);
+        };
+    }
+#endif
+    FirstFrameTimer timer(*host, after, shown);
     {
         Console console(timer, *font);
         try {

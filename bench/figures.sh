@@ -351,53 +351,82 @@ def window_rows(environment):
     def first_frame_of(argv):
         return first_frame(subprocess.run(argv, capture_output=True, text=True, env=environment,
                                           check=False).stderr)
+    # Both timed to the moment the X server holds the frame's pixels, read back by a connection
+    # of the benchmark's own.
     ours = median_of(lambda: first_frame_of([f"{bench}/bench_backends_startup", "window", "exit"]))
     theirs = median_of(lambda: first_frame_of([f"{bench}/bench_backends_minimal_sdl"]))
-    startup_row("start-up, window under Xvfb: main to the first frame", ours, theirs, "minimal SDL2")
-    minimal_peak = time_peak_kib([f"{bench}/bench_backends_minimal_sdl"], env=environment)
+    if ours is None or theirs is None:
+        skip("start-up, window under Xvfb", "no first frame was reported")
+    else:
+        row("start-up, window under Xvfb: main to the first frame on the X server",
+            f"{ours:.1f} ms", f"{theirs:.1f} ms (minimal SDL2)",
+            f"{ratio(ours, theirs)}; goal ≤ 1.1 x", ours <= 1.1 * theirs)
 
     if not shutil.which("xdotool"):
-        skip("idle main menu and peak memory, window", "xdotool is not installed")
+        skip("idle main menu, cost per key and peak memory, window", "xdotool is not installed")
         return
     def xdotool(*arguments):
         return subprocess.run(["xdotool", *arguments], capture_output=True, text=True,
-                              env=environment, check=False, timeout=15).stdout
+                              env=environment, check=False, timeout=60).stdout
+    def find_window(title):
+        found = xdotool("search", "--sync", "--onlyvisible", "--name", f"^{title}$").split()
+        return found[0] if found else None
+    def typing_cost(pid, window_id, keys):
+        """CPU per key over `keys` typed into the window, after it has settled."""
+        time.sleep(0.5)
+        before = cpu_seconds(pid)
+        xdotool("key", "--window", window_id, "--delay", "10", *keys)
+        time.sleep(0.5)
+        return 1e6 * (cpu_seconds(pid) - before) / len(keys)
+    # Digits at the salary question: each one echoed, none refused (the line holds 255).
+    typed = [str(index % 10) for index in range(200)]
     ours_process = subprocess.Popen([program, "--display=window"], env=environment,
                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
-    sleep_process = subprocess.Popen(["sleep", "600"])
+    theirs_process = subprocess.Popen([f"{bench}/bench_backends_minimal_sdl", "echo"],
+                                      env=environment, stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        found = xdotool("search", "--sync", "--onlyvisible", "--name",
-                        "^Quillfern Personal Finance$").split()
-        if not found:
-            skip("idle main menu, window", "the window never showed")
+        ours_window, theirs_window = find_window("Quillfern Personal Finance"), find_window("minimal")
+        if ours_window is None or theirs_window is None:
+            skip("idle main menu, cost per key and peak memory, window", "a window never showed")
             return
-        window_id = found[0]
-        xdotool("windowfocus", "--sync", window_id)
-        xdotool("key", "--window", window_id, "Shift_L")
+        xdotool("windowfocus", "--sync", ours_window)
+        xdotool("key", "--window", ours_window, "Shift_L")
         time.sleep(1)
-        ours_before, sleep_before = cpu_seconds(ours_process.pid), cpu_seconds(sleep_process.pid)
+        ours_before, theirs_before = cpu_seconds(ours_process.pid), cpu_seconds(theirs_process.pid)
         time.sleep(IDLE_SECONDS)
         menu = 100 * (cpu_seconds(ours_process.pid) - ours_before) / IDLE_SECONDS
-        sleep = 100 * (cpu_seconds(sleep_process.pid) - sleep_before) / IDLE_SECONDS
-        row("idle main menu, window under Xvfb", f"{menu:.2f} % of a core",
-            f"{sleep:.2f} % (plain sleep)", "goal < 1 %", menu < 1)
+        waiting = 100 * (cpu_seconds(theirs_process.pid) - theirs_before) / IDLE_SECONDS
+        row("idle main menu, window under Xvfb", f"{menu:.3f} % of a core",
+            f"{waiting:.3f} % (minimal SDL2 waiting for a key)", "goal ≤ 0.03 %", menu <= 0.03)
+
+        xdotool("key", "--window", ours_window, "1")
+        ours_key = typing_cost(ours_process.pid, ours_window, typed)
+        theirs_key = typing_cost(theirs_process.pid, theirs_window, typed)
+        row("CPU per typed key, window under Xvfb (a digit echoed at a prompt)",
+            f"{ours_key:.0f} µs", f"{theirs_key:.0f} µs (minimal SDL2 painting a cell a key)",
+            f"{ratio(ours_key, theirs_key)}; goal ≤ 40 µs", ours_key <= 40)
+        xdotool("key", "--window", ours_window, "--delay", "5", *["BackSpace"] * len(typed))
+
+        # The rest of the session: the salary, the expenses, the edit question and the menu.
         # Each character as the key of its key symbol: the digits and capitals are their own.
-        keys = ["1"] + [symbol for line in SESSION_LINES
-                        for symbol in [{".": "period"}.get(c, c) for c in line] + ["Return"]]
-        xdotool("key", "--window", window_id, "--delay", "50", *keys)
+        keys = [symbol for line in SESSION_LINES
+                for symbol in [{".": "period"}.get(c, c) for c in line] + ["Return"]]
+        xdotool("key", "--window", ours_window, "--delay", "50", *keys)
         time.sleep(0.5)
         ours = peak_kib(ours_process.pid)
-        xdotool("key", "--window", window_id, "0")
+        theirs = peak_kib(theirs_process.pid)
+        xdotool("key", "--window", ours_window, "0")
         try:
             ours_process.wait(timeout=5)
             row("peak memory, window session under Xvfb", f"{ours / 1024:.1f} MiB",
-                f"{minimal_peak / 1024:.1f} MiB (minimal SDL2)",
-                f"{ratio(ours, minimal_peak)}; goal < 64 MiB", ours < 64 * 1024)
+                f"{theirs / 1024:.1f} MiB (minimal SDL2 after the same digits)",
+                f"{ratio(ours, theirs)}; goal ≤ 1.15 x", ours <= 1.15 * theirs)
         except subprocess.TimeoutExpired:
             skip("peak memory, window session under Xvfb", "the session did not end at its 0")
     finally:
-        for process in (ours_process, sleep_process):
+        for process in (ours_process, theirs_process):
             if process.poll() is None:
                 process.kill()
                 process.wait()
