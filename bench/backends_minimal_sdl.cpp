@@ -1,8 +1,9 @@
 // The yardstick for the window back end: the least an SDL2 program does to show one 640 x 480
 // frame in a window, on the same cheapest path (the window's software framebuffer). Prints the
 // milliseconds from main to the frame on the X server (read back as the window's start-up is) to
-// standard error, and ends. With "echo" it stays: each key pressed paints one 8 x 16 cell and
-// sends that rectangle alone, the least a typed key can cost; Escape ends it.
+// standard error, with the moment on the monotonic clock, and ends. With "echo" it stays: each key
+// pressed paints one 8 x 16 cell and sends that rectangle alone, the least a typed key can cost;
+// Escape ends it.
 
 #include <SDL.h>
 
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     const auto shown = std::chrono::steady_clock::now();
     std::fprintf(stderr, "first frame %.2f ms\n",
                  std::chrono::duration<double, std::milli>(shown - started).count());
+    std::fprintf(stderr, "shown at %lld ns\n",
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::nanoseconds>(shown.time_since_epoch())
+                         .count()));
     int typed = 0;
     SDL_Event event;
     while (echo && SDL_WaitEvent(&event) == 1) {

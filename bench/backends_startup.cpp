@@ -1,9 +1,10 @@
 // Start-up of a real back end: from main to the first frame shown, with the console font, the
 // host and the Console made as the program makes them, and the title screen drawn. With "exit"
 // the run ends right after that frame; with "hold" the title screen waits for its key as usual.
-// Prints the milliseconds to standard error once the display is given back. A window's frame
-// counts as shown once the X server has its pixels (read back through a connection of our own),
-// however long the host holds the frame back.
+// Prints the milliseconds to standard error once the display is given back, and the moment on
+// the monotonic clock, so that a caller can time the whole start from before the exec. A window's
+// frame counts as shown once the X server has its pixels (read back through a connection of our
+// own), however long the host holds the frame back.
 
 #include <chrono>
 #include <cstdio>
@@ -150,6 +151,12 @@ int main(int argc, char** argv) {
     if (const auto shown = timer.shownAt()) {
         std::fprintf(stderr, "first frame %.2f ms\n",
                      std::chrono::duration<double, std::milli>(*shown - started).count());
+        // For a caller that times from before the program was started (the steady clock is the
+        // system's monotonic clock, as Python's time.monotonic_ns reads it).
+        std::fprintf(stderr, "shown at %lld ns\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                shown->time_since_epoch())
+                                                .count()));
     }
     return 0;
 }

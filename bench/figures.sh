@@ -348,17 +348,21 @@ def window():
         server.wait()
 
 def window_rows(environment):
-    def first_frame_of(argv):
-        return first_frame(subprocess.run(argv, capture_output=True, text=True, env=environment,
-                                          check=False).stderr)
-    # Both timed to the moment the X server holds the frame's pixels, read back by a connection
-    # of the benchmark's own.
-    ours = median_of(lambda: first_frame_of([f"{bench}/bench_backends_startup", "window", "exit"]))
-    theirs = median_of(lambda: first_frame_of([f"{bench}/bench_backends_minimal_sdl"]))
+    def exec_to_frame(argv):
+        """From before the exec to the moment the X server holds the frame's pixels (read back
+        by a connection of the benchmark's own), so that loading the libraries counts for both
+        the program, which loads SDL2 when it opens the window, and the least SDL2 program."""
+        before = time.monotonic_ns()
+        output = subprocess.run(argv, capture_output=True, text=True, env=environment,
+                                check=False).stderr
+        found = re.search(r"shown at (\d+) ns", output)
+        return (int(found.group(1)) - before) / 1e6 if found else None
+    ours = median_of(lambda: exec_to_frame([f"{bench}/bench_backends_startup", "window", "exit"]))
+    theirs = median_of(lambda: exec_to_frame([f"{bench}/bench_backends_minimal_sdl"]))
     if ours is None or theirs is None:
         skip("start-up, window under Xvfb", "no first frame was reported")
     else:
-        row("start-up, window under Xvfb: main to the first frame on the X server",
+        row("start-up, window under Xvfb: exec to the first frame on the X server",
             f"{ours:.1f} ms", f"{theirs:.1f} ms (minimal SDL2)",
             f"{ratio(ours, theirs)}; goal ≤ 1.1 x", ours <= 1.1 * theirs)
 
