@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -110,8 +109,8 @@ class WindowHost : public InputHost {
     }
 
     void present(const Console& console) override {
-        presented_ = true;
-        takeChanges(console.surface());
+        console_ = &console;
+        takeChanges(console.changedCells());
         showIfDue();
     }
 
@@ -137,11 +136,10 @@ class WindowHost : public InputHost {
         frameInterval_ = std::chrono::duration_cast<SteadyClock::duration>(
             std::chrono::duration<double>(1.0 / refreshRate));
         sdl().SDL_StartTextInput();
-        frame_.fill(0);
         changedBands_.fill(Span{});
         repaintAll_ = true;
         shown_ = false;
-        presented_ = false;
+        console_ = nullptr;
         lastShown_.reset();
         return true;
     }
@@ -171,6 +169,7 @@ class WindowHost : public InputHost {
         if (window_ != nullptr) sdl().SDL_DestroyWindow(window_);
         window_ = nullptr;
         xConnection_ = -1;
+        console_ = nullptr;
     }
 
     // The largest whole factor at which the whole window fits the usable part of the screen.
@@ -180,28 +179,17 @@ class WindowHost : public InputHost {
         return std::max(1, std::min(bounds.w / Console::width, bounds.h / Console::height));
     }
 
-    // Copies what differs from the last frame taken and notes where, band by band, so that
-    // only that part is converted and sent.
-    void takeChanges(const Console::Surface& surface) {
-        for (int band = 0; band < bands; ++band) {
-            const std::size_t first = static_cast<std::size_t>(band * bandHeight * Console::width);
-            const std::size_t size = bandHeight * Console::width;
-            if (std::memcmp(&surface[first], &frame_[first], size) == 0) continue;
-            int left = Console::width, right = 0;
-            for (int row = 0; row < bandHeight; ++row) {
-                const std::uint8_t* now = &surface[first + row * Console::width];
-                std::uint8_t* before = &frame_[first + row * Console::width];
-                const auto [from, ignored] = std::mismatch(now, now + Console::width, before);
-                if (from == now + Console::width) continue;
-                int end = Console::width;
-                while (now[end - 1] == before[end - 1]) --end;
-                left = std::min(left, static_cast<int>(from - now));
-                right = std::max(right, end);
-                std::memcpy(before, now, Console::width);
-            }
-            Span& span = changedBands_[static_cast<std::size_t>(band)];
-            span = span.empty() ? Span{left, right}
-                                : Span{std::min(span.left, left), std::max(span.right, right)};
+    // Notes, band by band, which columns of the frame changed since it was last painted, so that
+    // only those are converted and sent.
+    void takeChanges(const CellSet& changes) {
+        for (int row = 1; row <= bands; ++row) {
+            const std::optional<PixelBand> band = changes.band(row);
+            if (!band) continue;
+            Span& span = changedBands_[static_cast<std::size_t>(row - 1)];
+            const Span changed{band->x, band->x + band->width};
+            span = span.empty() ? changed
+                                : Span{std::min(span.left, changed.left),
+                                       std::max(span.right, changed.right)};
         }
     }
 
@@ -233,7 +221,7 @@ class WindowHost : public InputHost {
 
     // Shows the latest frame when it changed and a display refresh has passed since the last.
     void showIfDue() {
-        if (window_ == nullptr || !presented_) return;
+        if (window_ == nullptr || console_ == nullptr) return;
         const auto now = SteadyClock::now();
         if (flashUntil_ && now >= *flashUntil_) {
             flashUntil_.reset();
@@ -288,14 +276,15 @@ class WindowHost : public InputHost {
                                  canvas->w, canvas->h};
         std::vector<SDL_Rect> rects;
         if (repaintAll_) {
-            painter_.paintAll(frame_, layout_, shading, pixels);
+            painter_.paintAll(console_->surface(), layout_, shading, pixels);
         } else {
             for (int band = 0; band < bands; ++band) {
                 const Span& span = changedBands_[static_cast<std::size_t>(band)];
                 if (span.empty()) continue;
                 const PixelRect changed = painter_.paint(
-                    frame_, {span.left, band * bandHeight, span.right - span.left, bandHeight},
-                    layout_, shading, pixels);
+                    console_->surface(),
+                    {span.left, band * bandHeight, span.right - span.left, bandHeight}, layout_,
+                    shading, pixels);
                 if (!changed.empty())
                     rects.push_back({changed.x, changed.y, changed.width, changed.height});
             }
@@ -454,7 +443,6 @@ class WindowHost : public InputHost {
     int xConnection_ = -1;
     bool xMayHoldEvents_ = true;
     SDL_Window* window_ = nullptr;
-    bool presented_ = false;  // whether the program has finished a frame for this window
     bool shown_ = false;
     bool fullScreen_ = false;
     SDL_Surface* staging_ = nullptr;
@@ -463,8 +451,10 @@ class WindowHost : public InputHost {
     int layoutWidth_ = 0, layoutHeight_ = 0;
     PictureLayout layout_;
     PicturePainter painter_{ChannelShifts{}};
-    // The latest frame, and what of it the window has yet to show.
-    Console::Surface frame_{};
+    // The Console whose frames are shown, and what of its latest frame the window has yet to
+    // show. Its surface is read when painting, which happens only while the program reads keys,
+    // and so only just after it presented a frame.
+    const Console* console_ = nullptr;
     std::array<Span, bands> changedBands_{};
     bool repaintAll_ = false;
     bool resendAll_ = false;
