@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "budget/worksheet.h"
-#include "screen_snapshot.h"
+#include "support/screen_text.h"
 #include "support/test_console.h"
 
 namespace quillfern {
 namespace {
 
 using testing::colourRows;
-using testing::expectScreenMatchesFixture;
+using testing::expectScreenMatchesGolden;
 using testing::TestConsole;
 using testing::textRows;
 
@@ -112,7 +112,7 @@ TEST(NewBudget, WorksheetAfterTheSalaryShowsNoExpenseLinesAndNoTotals) {
     DialogueSession session({"500"});
     ASSERT_EQ(session.runNewBudget(), SessionEnd::waitingForAnswer);
     EXPECT_EQ(session.sheet.weeklySalary, 500);
-    expectScreenMatchesFixture(session.test.console, "after_salary");
+    expectScreenMatchesGolden(session.test.console, "budget/after_salary");
 }
 
 TEST(NewBudget, SeveralRowsPaidInSeveralWeeks) {
@@ -123,7 +123,7 @@ TEST(NewBudget, SeveralRowsPaidInSeveralWeeks) {
                              "",  // ends the run
                              "0"});
     ASSERT_EQ(session.runNewBudget(), SessionEnd::backAtMenu);
-    expectScreenMatchesFixture(session.test.console, "several_rows");
+    expectScreenMatchesGolden(session.test.console, "budget/several_rows");
     const BudgetSheet& sheet = session.sheet;
     EXPECT_EQ(sheet.rows[1].description, "RENT");
     EXPECT_EQ(sheet.rows[2].description, "FOOD");
@@ -277,7 +277,7 @@ TEST(NewBudget, SecondRunKeepsAndCountsTheFirstRunsUntouchedAmounts) {
     EXPECT_EQ(session.sheet.rows[2].amounts[3], 60);
     // Week 2 still holds the first run's 250 and week 3 the 60 of FOOD: they count but are not
     // drawn.
-    expectScreenMatchesFixture(session.test.console, "second_new_budget");
+    expectScreenMatchesGolden(session.test.console, "budget/second_new_budget");
 }
 
 // ---- The edit question ----
@@ -304,7 +304,7 @@ TEST(EditPrompt, ChoicesFifteenSixteenAndZero) {
     EXPECT_EQ(session.sheet.rows[15].description, "LAST");
     EXPECT_EQ(session.sheet.rows[15].amounts[1], 5);
     EXPECT_EQ(session.sheet.weeklySalary, 300);
-    expectScreenMatchesFixture(session.test.console, "edit_choices");
+    expectScreenMatchesGolden(session.test.console, "budget/edit_choices");
 }
 
 TEST(EditPrompt, ChoiceOneWalksThroughAllFifteenRows) {

@@ -2,13 +2,13 @@
 // edit choice 0 brings the menu back.
 #include <gtest/gtest.h>
 
-#include "screen_snapshot.h"
+#include "support/screen_text.h"
 #include "support/session.h"
 
 namespace quillfern {
 namespace {
 
-using testing::expectSnapshotMatchesFixture;
+using testing::expectSnapshotMatchesGolden;
 using testing::rowsOf;
 using testing::runSession;
 using testing::SessionOptions;
@@ -28,7 +28,7 @@ TEST(NewBudgetSession, FromTheMenuKeyToTheMenuAgain) {
     const testing::SessionResult result = runSession(options);
     EXPECT_EQ(result.status, 0);
     ASSERT_GE(result.screens.size(), 3u);
-    expectSnapshotMatchesFixture(result.screens[0], result.colours[0], "session_worksheet");
+    expectSnapshotMatchesGolden(result.screens[0], result.colours[0], "budget/session_worksheet");
     // Back at the menu, which clears the worksheet away and asks for a choice.
     EXPECT_NE(result.screens[1].find("ENTER CHOICE"), std::string::npos);
     EXPECT_EQ(result.screens[1].find("TOTAL"), std::string::npos);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "screen_snapshot.h"
+#include "support/screen_text.h"
 #include "support/test_console.h"
 
 namespace quillfern {

@@ -18,6 +18,7 @@
 #include "faulty_printer.h"
 #include "files/budget_file.h"
 #include "files/help_viewer.h"
+#include "support/golden.h"
 #include "support/session.h"
 
 namespace quillfern::testing {
@@ -25,7 +26,7 @@ namespace quillfern::testing {
 inline const std::string helpFileName = "READAT.TXT";
 
 inline std::string faultFixture(const std::string& name) {
-    return readFile(std::filesystem::path(QUILLFERN_FIXTURES) / "faults" / name);
+    return readFixture("faults/" + name);
 }
 
 // A hand-made budget file (unquoted descriptions, blanks after the commas), so that a file SAVE

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "fake_file_service.h"
+#include "support/golden.h"
 #include "support/session.h"
 #include "support/test_console.h"
 
@@ -24,7 +25,7 @@ using testing::SessionOptions;
 using testing::SessionResult;
 using testing::writeFile;
 
-const fs::path exampleFile = fs::path(QUILLFERN_FIXTURES) / "files" / "example_budget.dat";
+const fs::path exampleFile = testing::fixturePath("files/example_budget.dat");
 
 // The example budget typed in through NEW BUDGET, from the title screen's key to the menu.
 const std::string typeExampleBudget =

@@ -9,6 +9,7 @@
 #include "console/number_forms.h"
 #include "fake_printer.h"
 #include "files/printer.h"
+#include "support/golden.h"
 #include "support/raised_error.h"
 #include "support/session.h"
 #include "support/test_console.h"
@@ -28,7 +29,7 @@ std::string letters(int count) {
 }
 
 std::string fixture(const std::string& name) {
-    return testing::readFile(std::string(QUILLFERN_FIXTURES) + "/printer/" + name);
+    return testing::readFixture("printer/" + name);
 }
 
 // The budget of the worked example, totals refreshed.
@@ -69,7 +70,7 @@ struct PrintRun {
 
 TEST(PrintBudget, TheWorkedExampleByteForByte) {
     const PrintRun run(exampleSheet());
-    EXPECT_EQ(run.port.state.bytes, fixture("example.prn"));
+    testing::expectMatchesGolden(run.port.state.bytes, "printer/example.prn");
     EXPECT_EQ(run.printer.column(), 0);
     EXPECT_EQ(run.port.state.jobs, 1);
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/golden.h"
 #include "support/session.h"
 
 namespace quillfern {
@@ -22,7 +23,7 @@ using testing::SessionOptions;
 using testing::SessionResult;
 
 std::string fixture(const std::string& area, const std::string& name) {
-    return readFile(std::string(QUILLFERN_FIXTURES) + "/" + area + "/" + name);
+    return testing::readFixture(area + "/" + name);
 }
 
 // hhhh:hhhh and the row's end, in upper-case hexadecimal digits.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/os/printer_ports.h"
+#include "support/golden.h"
 #include "support/raised_error.h"
 #include "support/session.h"
 
@@ -40,7 +41,7 @@ using testing::writeFile;
 constexpr const char* cellWidthPoints = "6.02";
 
 std::string fixture(const std::string& area, const std::string& name) {
-    return readFile(std::string(QUILLFERN_FIXTURES) + "/" + area + "/" + name);
+    return testing::readFixture(area + "/" + name);
 }
 
 // What `command` writes on its standard output.

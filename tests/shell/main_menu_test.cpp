@@ -10,23 +10,18 @@
 #include <string_view>
 
 #include "shell/title_screen.h"
+#include "support/golden.h"
 #include "support/session.h"
 
 namespace quillfern {
 namespace {
 
+using testing::expectMatchesGolden;
 using testing::readFile;
 using testing::rowsOf;
 using testing::runSession;
 using testing::SessionOptions;
 using testing::SessionResult;
-
-// Compares a snapshot with its fixture; with QUILLFERN_UPDATE_GOLDEN set, writes the fixture.
-void expectGolden(const std::string& actual, const std::string& fixture) {
-    const std::string path = std::string(QUILLFERN_FIXTURES) + "/shell/" + fixture;
-    if (std::getenv("QUILLFERN_UPDATE_GOLDEN")) testing::writeFile(path, actual);
-    EXPECT_EQ(actual, readFile(path)) << fixture;
-}
 
 SessionResult session(const std::string& keys) {
     SessionOptions options;
@@ -40,12 +35,12 @@ TEST(GoldenScreens, TitleMenuAndExit) {
     const SessionResult result = session("{snap} {snap}0");
     ASSERT_EQ(result.screens.size(), 3u);
     EXPECT_EQ(result.status, 0);
-    expectGolden(result.screens[0], "title.screen.txt");
-    expectGolden(result.colours[0], "title.colours.txt");
-    expectGolden(result.screens[1], "menu.screen.txt");
-    expectGolden(result.colours[1], "menu.colours.txt");
-    expectGolden(result.finalScreen(), "exit.screen.txt");
-    expectGolden(result.finalColours(), "exit.colours.txt");
+    expectMatchesGolden(result.screens[0], "shell/title.screen.txt");
+    expectMatchesGolden(result.colours[0], "shell/title.colours.txt");
+    expectMatchesGolden(result.screens[1], "shell/menu.screen.txt");
+    expectMatchesGolden(result.colours[1], "shell/menu.colours.txt");
+    expectMatchesGolden(result.finalScreen(), "shell/exit.screen.txt");
+    expectMatchesGolden(result.finalColours(), "shell/exit.colours.txt");
 }
 
 TEST(MenuScreen, RowsAndColumnsOfItsParts) {

@@ -31,15 +31,4 @@ ScriptStep press(std::string code) {
 TestConsole::TestConsole(std::vector<ScriptStep> script, ClockReading clock)
     : host(std::move(script), HeadlessOptions{clock, false, {}}), console(host, testFont()) {}
 
-std::string screenRows(const Console& console, int first, int last) {
-    std::string text;
-    for (int row = first; row <= last; ++row) {
-        std::string line = console.rowText(row);
-        line.erase(line.find_last_not_of(' ') + 1);
-        if (row > first) text += '\n';
-        text += line;
-    }
-    return text;
-}
-
 }  // namespace quillfern::testing

@@ -1,5 +1,5 @@
 // What most tests need: the system font loaded once, a Console on a headless host fed from a list
-// of key presses with the clock standing still, and the screen rows as text to compare with.
+// of key presses with the clock standing still, and (support/screen_text.h) the screen as text.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "platform/headless/headless_host.h"
+#include "support/screen_text.h"
 
 namespace quillfern::testing {
 
@@ -25,8 +26,5 @@ struct TestConsole {
     HeadlessHost host;
     Console console;
 };
-
-// Rows `first` to `last` of the screen, trailing blanks removed, joined by newlines (CP437 bytes).
-std::string screenRows(const Console& console, int first, int last);
 
 }  // namespace quillfern::testing

@@ -1,0 +1,39 @@
+#include "support/golden.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string_view>
+
+#include "support/session.h"
+
+namespace quillfern::testing {
+
+namespace {
+
+bool updating() {
+    const char* update = std::getenv("QUILLFERN_UPDATE_GOLDEN");
+    return update != nullptr && std::string_view(update) == "1";
+}
+
+}  // namespace
+
+std::filesystem::path fixturePath(const std::string& relative) {
+    return std::filesystem::path(QUILLFERN_FIXTURES) / relative;
+}
+
+std::string readFixture(const std::string& relative) {
+    return readFile(fixturePath(relative));
+}
+
+void expectMatchesGolden(const std::string& actual, const std::string& relative) {
+    const std::filesystem::path path = fixturePath(relative);
+    if (updating()) {
+        writeFile(path, actual);
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists(path)) << "no golden file " << path;
+    EXPECT_EQ(actual, readFile(path)) << "compared with " << path;
+}
+
+}  // namespace quillfern::testing
