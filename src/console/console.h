@@ -119,6 +119,8 @@ class Console {
     void showMark(MarkShape shape);
     void removeMark();
     std::optional<CellPosition> markedCell() const;
+    // The shape of the mark shown: the line editor's overwrite or insert mode.
+    MarkShape markShape() const { return markShape_; }
 
     void bell();
 

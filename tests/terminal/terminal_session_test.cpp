@@ -420,7 +420,8 @@ TEST(TerminalInterpreter, PromptStandsOnTheScreenWhileItWaits) {
     expectACleanEnd(directory);
 }
 
-// A pane smaller than the grid asks to be made larger; made large enough, the screen is back.
+// A pane too small for any useful view asks to be made larger; made large enough, the screen is
+// back.
 TEST(TerminalSize, TooSmallAsksForMoreAndRedrawsWhenLargeEnough) {
     if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
     ScratchDirectory headlessDirectory;
@@ -430,10 +431,27 @@ TEST(TerminalSize, TooSmallAsksForMoreAndRedrawsWhenLargeEnough) {
     ScratchDirectory directory;
     TmuxPane pane(directory, signalledRun(directory));
     ASSERT_TRUE(pane.showsText("Press any key"));
-    pane.tmux("resize-window -t main -x 60 -y 20");
+    pane.tmux("resize-window -t main -x 30 -y 8");
     EXPECT_TRUE(pane.showsText("Please make it larger")) << pane.text();
+    EXPECT_TRUE(pane.showsText("press Ctrl+C to end")) << pane.text();
     pane.tmux("resize-window -t main -x 80 -y 30");
     EXPECT_EQ(pane.settlesOn(screens[0]), "") << "the title screen, redrawn";
+}
+
+// Too small, every key is dropped but Ctrl+C, which ends the program as the request says.
+TEST(TerminalSize, CtrlCEndsTheProgramWhenTooSmall) {
+    if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
+    ScratchDirectory directory;
+    TmuxPane pane(directory, signalledRun(directory));
+    ASSERT_TRUE(pane.showsText("Press any key"));
+    pane.tmux("resize-window -t main -x 30 -y 8");
+    ASSERT_TRUE(pane.showsText("Please make it larger")) << pane.text();
+    pane.sendLiteral("x");
+    pane.sendKey("C-c");
+    ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
+    expectACleanEnd(directory);
+    EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+    EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
 }
 
 // With 256 colours the bright half is the terminal's colours 8-15; with 8, bold; a terminal

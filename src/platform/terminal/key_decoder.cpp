@@ -226,7 +226,7 @@ std::vector<KeyPress> TerminalKeyDecoder::expire(TimePoint time) {
         out.push_back(ordinary(keys::escape));
         pending_.erase(0, 1);
     } else {
-        pending_.erase(0, 1);  // the start of a UTF-8 character whose rest never came
+        pending_.erase(0, 1);  // the start of a character whose rest never came
     }
     decode(out);
     unfinishedSince_.reset();
@@ -246,7 +246,8 @@ void TerminalKeyDecoder::decode(std::vector<KeyPress>& out) {
         if (byte == static_cast<unsigned char>(escape)) {
             completion = decodeEscape(out);
         } else if (byte >= 0x80) {
-            completion = decodeCharacter(out);
+            completion =
+                encoding_ == InputEncoding::utf8 ? decodeCharacter(out) : decodeLocale(out);
         } else {
             out.push_back(bytePressOf(byte).value_or(KeyPress{}));
             pending_.erase(0, 1);
@@ -357,10 +358,43 @@ TerminalKeyDecoder::Completion TerminalKeyDecoder::decodeCharacter(std::vector<K
     // A refused sequence (a stray continuation byte, a broken or overlong character) is no
     // character: it is dropped, and what follows it is decoded afresh.
     if (step.status == Utf8Status::invalid) return Completion::finished;
-    // Characters outside the code page have no key code: their press queues nothing.
-    const auto code = unicodeToCp437(step.character);
-    out.push_back(code && *code >= 0x20 ? ordinary(*code) : KeyPress{});
+    pushCharacter(step.character, out);
     return Completion::finished;
+}
+
+TerminalKeyDecoder::Completion TerminalKeyDecoder::decodeLocale(std::vector<KeyPress>& out) {
+    std::mbstate_t state{};
+    wchar_t character = 0;
+    const std::size_t length = std::mbrtowc(&character, pending_.data(), pending_.size(), &state);
+    if (length == static_cast<std::size_t>(-2)) return Completion::unfinished;
+    if (length == static_cast<std::size_t>(-1) || length == 0) {
+        // A byte the character set has no character for: typed, but nothing the code page has.
+        pending_.erase(0, 1);
+        ++refused_;
+        out.push_back(KeyPress{});
+        return Completion::finished;
+    }
+    pending_.erase(0, length);
+    // The C library's wide characters are Unicode code points.
+    pushCharacter(static_cast<char32_t>(character), out);
+    return Completion::finished;
+}
+
+void TerminalKeyDecoder::pushCharacter(char32_t character, std::vector<KeyPress>& out) {
+    // Characters outside the code page have no key code: their press queues nothing.
+    const auto code = unicodeToCp437(character);
+    if (code && *code >= 0x20) {
+        out.push_back(ordinary(*code));
+    } else {
+        ++refused_;
+        out.push_back(KeyPress{});
+    }
+}
+
+int TerminalKeyDecoder::takeRefusedCharacters() {
+    const int refused = refused_;
+    refused_ = 0;
+    return refused;
 }
 
 }  // namespace quillfern

@@ -123,24 +123,67 @@ char32_t boxCharacter(const LineArms& arms) {
     return byWeights(*shape, vertical, horizontal);
 }
 
+namespace {
+
+void composeRow(const Console::Grid& grid, const Console::Surface& surface,
+                std::optional<CellPosition> mark, int row, TerminalFrame& frame) {
+    for (int column = 1; column <= Console::columns; ++column) {
+        const std::size_t index = Console::cellIndex(row, column);
+        const Cell& cell = grid[index];
+        TerminalCell& shown = frame.cells[index];
+        shown = {cp437ToUnicode(cell.character), cell.colour};
+        // The mark lights the whole cell, which must not read as lines.
+        const bool marked = mark && mark->row == row && mark->column == column;
+        if (!isBlank(cell.character) || marked) continue;
+        const char32_t line = boxCharacter(lineArmsOf(surface, row, column));
+        if (line != U' ') shown = {line, lineColourOf(surface, row, column)};
+    }
+}
+
+bool sameRow(const Console::Grid& first, const Console::Grid& second, int row) {
+    const auto begin = static_cast<std::ptrdiff_t>((row - 1) * Console::columns);
+    return std::equal(first.begin() + begin, first.begin() + begin + Console::columns,
+                      second.begin() + begin, [](const Cell& left, const Cell& right) {
+                          return left.character == right.character && left.colour == right.colour;
+                      });
+}
+
+constexpr std::size_t bandSize = static_cast<std::size_t>(Console::width * Console::cellHeight);
+
+}  // namespace
+
 TerminalFrame composeTerminalFrame(const Console::Grid& grid, const Console::Surface& surface,
                                    std::optional<CellPosition> mark) {
     TerminalFrame frame;
     frame.cursor = mark;
-    for (int row = 1; row <= Console::rows; ++row) {
-        for (int column = 1; column <= Console::columns; ++column) {
-            const std::size_t index = Console::cellIndex(row, column);
-            const Cell& cell = grid[index];
-            TerminalCell& shown = frame.cells[index];
-            shown = {cp437ToUnicode(cell.character), cell.colour};
-            // The mark lights the whole cell, which must not read as lines.
-            const bool marked = mark && mark->row == row && mark->column == column;
-            if (!isBlank(cell.character) || marked) continue;
-            const char32_t line = boxCharacter(lineArmsOf(surface, row, column));
-            if (line != U' ') shown = {line, lineColourOf(surface, row, column)};
-        }
-    }
+    for (int row = 1; row <= Console::rows; ++row) composeRow(grid, surface, mark, row, frame);
     return frame;
+}
+
+const TerminalFrame& TerminalFrameComposer::compose(const Console& console) {
+    const std::optional<CellPosition> mark = console.markedCell();
+    const Console::Grid& grid = console.grid();
+    const Console::Surface& surface = console.surface();
+    for (int row = 1; row <= Console::rows; ++row) {
+        const std::size_t band = static_cast<std::size_t>(row - 1) * bandSize;
+        const bool markMoved =
+            (frame_.cursor && frame_.cursor->row == row) != (mark && mark->row == row) ||
+            (mark && mark->row == row && frame_.cursor->column != mark->column);
+        if (composed_ && !markMoved && sameRow(grid, grid_, row) &&
+            std::equal(surface.begin() + static_cast<std::ptrdiff_t>(band),
+                       surface.begin() + static_cast<std::ptrdiff_t>(band + bandSize),
+                       surface_.begin() + static_cast<std::ptrdiff_t>(band))) {
+            continue;
+        }
+        composeRow(grid, surface, mark, row, frame_);
+        std::copy_n(surface.begin() + static_cast<std::ptrdiff_t>(band), bandSize,
+                    surface_.begin() + static_cast<std::ptrdiff_t>(band));
+        const auto first = static_cast<std::ptrdiff_t>((row - 1) * Console::columns);
+        std::copy_n(grid.begin() + first, Console::columns, grid_.begin() + first);
+    }
+    frame_.cursor = mark;
+    composed_ = true;
+    return frame_;
 }
 
 }  // namespace quillfern

@@ -44,4 +44,18 @@ char32_t boxCharacter(const LineArms& arms);
 TerminalFrame composeTerminalFrame(const Console::Grid& grid, const Console::Surface& surface,
                                    std::optional<CellPosition> mark);
 
+// The frame of a console kept from one present to the next. Finding the line characters reads
+// every pixel of a blank cell, and a key changes one or two rows of cells, so only the rows whose
+// characters, pixels or mark changed since the last frame are composed again.
+class TerminalFrameComposer {
+  public:
+    const TerminalFrame& compose(const Console& console);
+
+  private:
+    TerminalFrame frame_;
+    Console::Grid grid_{};
+    Console::Surface surface_{};
+    bool composed_ = false;
+};
+
 }  // namespace quillfern

@@ -8,27 +8,26 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
-// ncurses defines macros with ordinary names (clear, erase, move, refresh): after the standard
-// headers, and none of those names below.
-#include <ncurses.h>
-#include <termcap.h>
-
 #include "console/console.h"
-#include "console/palette.h"
+#include "console/keys.h"
 #include "platform/os/clock.h"
 #include "platform/os/host_signals.h"
 #include "platform/os/input_host.h"
 #include "platform/terminal/key_decoder.h"
-#include "platform/terminal/terminal_colours.h"
+#include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_frame.h"
+#include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/terminal_screen.h"
+#include "platform/terminal/terminal_view.h"
 
 namespace quillfern {
 
@@ -36,68 +35,70 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The terminal's cursor stands for the line editor's mark and is hidden at all other times.
-enum class CursorState { hidden, shown };
-
-// Box drawing and the glyphs of code page 437 need a UTF-8 character type; LC_CTYPE only, so
-// that nothing else of the program (number forms) follows the user's locale.
-void useUtf8Characters() {
+// The terminal's characters are those of the user's locale, whatever its character set; LC_CTYPE
+// only, so that nothing else of the program (number forms) follows the user's locale.
+bool localeIsUtf8() {
     std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-TerminalFrame frameOf(const Console& console) {
-    return composeTerminalFrame(console.grid(), console.surface(), console.markedCell());
+// The locale's bytes for a character, if its character set has it.
+std::optional<std::string> localeBytesOf(char32_t character) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(character), &state);
+    if (length == static_cast<std::size_t>(-1)) return std::nullopt;
+    return std::string(bytes, length);
+}
+
+TerminalGlyphs glyphsFor(bool utf8, const TerminalCapabilities& capabilities) {
+    if (utf8) return TerminalGlyphs::utf8();
+    return TerminalGlyphs::encoded(localeBytesOf, capabilities.lineDrawingPairs);
+}
+
+bool isBreakKey(const KeyPress& press) {
+    return press.breakRequest || press.code == std::string(1, '\x03');
 }
 
 class TerminalHost : public InputHost {
   public:
-    TerminalHost(int terminal, FILE* output, FILE* input)
+    TerminalHost(int terminal, TerminalCapabilities capabilities)
         : terminal_(terminal),
-          output_(output),
-          input_(input),
-          redirected_(!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {}
+          redirected_(!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)),
+          capabilities_(std::move(capabilities)) {}
 
     ~TerminalHost() override {
         leaveScreen();
-        std::fclose(input_);
-        std::fclose(output_);
+        close(terminal_);
     }
 
     ClockReading now() override { return systemClock(); }
 
     void bell() override {
-        if (active_) beep();
+        if (active_) send(screen_->bell());
     }
 
     void present(const Console& console) override {
-        frame_ = frameOf(console);
+        frame_ = &composer_.compose(console);
+        shape_ = console.markShape();
+        focus_ = frame_->cursor.value_or(CellPosition{console.cursorRow(), console.cursorColumn()});
         if (active_) draw();
     }
 
     bool enterGraphicsMode() override {
         if (active_) return true;
-        useUtf8Characters();
-        tcgetattr(terminal_, &ownKeyboard_);
-        screen_ = newterm(nullptr, output_, input_);
-        if (screen_ == nullptr) return false;
-        set_term(screen_);
-        raw();
-        noecho();
-        nonl();
-        intrflush(stdscr, FALSE);
-        // Keys are read from the descriptor here, never through ncurses, so it must not stop an
-        // update to look for them.
-        typeahead(-1);
+        if (tcgetattr(terminal_, &ownKeyboard_) != 0) return false;
+        const bool utf8 = localeIsUtf8();
+        decoder_ = TerminalKeyDecoder(utf8 ? InputEncoding::utf8 : InputEncoding::locale);
+        screen_.emplace(capabilities_, glyphsFor(utf8, capabilities_));
         takeRawKeyboard();
-        def_prog_mode();
-        setUpColours();
-        curs_set(0);
-        cursor_ = CursorState::hidden;
+        readSize();
+        armTerminalRestore(terminal_, ownKeyboard_);
         active_ = true;
+        send(screen_->enter());
+        setTerminalRestoreBytes(screen_->leave());
         // Nothing is drawn yet: the console clears its model with the switch, and its first
         // frame paints the whole screen.
-        shown_.reset();
         return true;
     }
 
@@ -124,16 +125,14 @@ class TerminalHost : public InputHost {
         released_ = false;
         tcsetattr(terminal_, TCSANOW, &programKeyboard_);
         // What the interpreter echoed stands on the terminal, not in the frame: draw it all.
-        clearok(curscr, TRUE);
-        shown_.reset();
+        screen_->forget();
         draw();
     }
 
   private:
     // Ctrl+C, Ctrl+S, Ctrl+Q, Ctrl+Z, Ctrl+V and Enter must arrive as the bytes they are.
     void takeRawKeyboard() {
-        termios settings{};
-        if (tcgetattr(terminal_, &settings) != 0) return;
+        termios settings = ownKeyboard_;
         settings.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT);
         settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
         settings.c_cc[VMIN] = 1;
@@ -142,122 +141,53 @@ class TerminalHost : public InputHost {
     }
 
     void leaveScreen() {
-        if (screen_ == nullptr) return;
-        if (released_) tcsetattr(terminal_, TCSANOW, &programKeyboard_);
-        endwin();
-        delscreen(screen_);
-        screen_ = nullptr;
+        if (!active_) return;
+        send(screen_->leave());
+        tcsetattr(terminal_, TCSADRAIN, &ownKeyboard_);
+        disarmTerminalRestore();
         active_ = false;
         released_ = false;
-        std::fflush(output_);
     }
 
-    void setUpColours() {
-        colourMode_ = ColourMode::monochrome;
-        if (!has_colors() || start_color() == ERR) return;
-        // The grid's pairs name black themselves; the terminal's own colours for everything else
-        // spare an attribute change after every update.
-        use_default_colors();
-        if (COLOR_PAIRS < 17) return;
-        // A direct-colour terminal takes each colour number as its RGB value, so numbers from 8
-        // up name no standard colour there, and it has no slots to set.
-        if (tigetflag("RGB") > 0 && COLORS >= 0x1000000) {
-            colourMode_ = ColourMode::directColour;
-        } else if (can_change_color() && COLORS >= 16 && setExactPalette()) {
-            colourMode_ = ColourMode::exactPalette;
-        } else {
-            colourMode_ =
-                COLORS >= 16 ? ColourMode::sixteenColours : ColourMode::eightColoursWithBold;
-        }
-        const int black = cursesColourOf(0, colourMode_, exactBase_);
-        for (int index = 0; index < 16; ++index) {
-            init_extended_pair(index + 1, cursesColourOf(index, colourMode_, exactBase_), black);
+    void send(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t written = write(terminal_, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return;
+            bytes.remove_prefix(static_cast<std::size_t>(written));
         }
     }
 
-    bool setExactPalette() {
-        exactBase_ = COLORS >= 32 ? 16 : 0;
-        for (short index = 0; index < 16; ++index) {
-            const Rgb colour = paletteColour(index);
-            if (init_color(static_cast<short>(exactBase_ + index), cursesIntensity(colour.red),
-                           cursesIntensity(colour.green), cursesIntensity(colour.blue)) != OK) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    attr_t attributesOf(std::uint8_t colour) const {
-        return needsBold(colour, colourMode_) ? A_BOLD : A_NORMAL;
-    }
-
-    short pairOf(std::uint8_t colour) const {
-        return colourMode_ == ColourMode::monochrome ? 0 : static_cast<short>((colour & 15) + 1);
-    }
-
-    bool gridFits() const { return LINES >= Console::rows && COLS >= Console::columns; }
+    bool fitsWhole() const { return rows_ >= Console::rows && columns_ >= Console::columns; }
+    bool tooSmall() const { return tooSmallForAView(rows_, columns_); }
 
     void draw() {
-        if (!active_) return;
-        if (!gridFits()) {
-            drawTooSmallMessage();
-            return;
+        if (!active_ || frame_ == nullptr) return;
+        if (tooSmall()) {
+            view_ = tooSmallView(rows_, columns_);
+        } else {
+            origin_ = fitsWhole() ? ViewOrigin{} : followFocus(origin_, rows_, columns_, focus_);
+            view_ = viewOf(*frame_, shape_, origin_, rows_, columns_);
         }
-        if (!shown_) {
-            werase(stdscr);
-            clearok(curscr, TRUE);
-        }
-        for (int row = 1; row <= Console::rows; ++row) {
-            for (int column = 1; column <= Console::columns; ++column) {
-                const TerminalCell& cell = frame_.at(row, column);
-                if (shown_ && shown_->at(row, column) == cell) continue;
-                const wchar_t text[2] = {static_cast<wchar_t>(cell.character), L'\0'};
-                cchar_t shown{};
-                setcchar(&shown, text, attributesOf(cell.colour), pairOf(cell.colour), nullptr);
-                mvwadd_wch(stdscr, row - 1, column - 1, &shown);
-            }
-        }
-        shown_ = frame_;
-        if (frame_.cursor) {
-            const int column = std::min(frame_.cursor->column, static_cast<int>(Console::columns));
-            wmove(stdscr, frame_.cursor->row - 1, column - 1);
-        }
-        showCursor(frame_.cursor ? CursorState::shown : CursorState::hidden);
-        wnoutrefresh(stdscr);
-        doupdate();
+        output_.clear();
+        screen_->update(view_, rows_, columns_, output_);
+        send(output_);
+        setTerminalRestoreBytes(screen_->leave());
     }
 
-    void showCursor(CursorState state) {
-        if (state == cursor_) return;
-        curs_set(state == CursorState::shown ? 1 : 0);
-        cursor_ = state;
-    }
-
-    // Short lines, so that even a very small terminal shows the request whole.
-    void drawTooSmallMessage() {
-        werase(stdscr);
-        const std::string lines[] = {
-            "This terminal is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
-            "Quillfern needs at least 80 x 30.",
-            "Please make it larger.",
-        };
-        int row = 0;
-        for (const std::string& line : lines) mvwaddnstr(stdscr, row++, 0, line.c_str(), COLS);
-        showCursor(CursorState::hidden);
-        shown_.reset();
-        wnoutrefresh(stdscr);
-        doupdate();
-    }
-
-    void applyResize() {
+    void readSize() {
         winsize size{};
         if (ioctl(terminal_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
             return;
-        if (active_) {
-            resizeterm(size.ws_row, size.ws_col);
-            shown_.reset();
-            draw();
-        }
+        rows_ = size.ws_row;
+        columns_ = size.ws_col;
+    }
+
+    void applyResize() {
+        readSize();
+        if (!active_) return;
+        screen_->forget();
+        draw();
     }
 
     // Reads what the terminal has sent, without waiting, and acts on the signals that came.
@@ -286,10 +216,18 @@ class TerminalHost : public InputHost {
         }
     }
 
-    // Keys typed while the terminal is too small for the grid are dropped: the person cannot
-    // see what they would act on.
+    // While the terminal is too small for any view the person cannot see what a key would act
+    // on, so keys are dropped; Ctrl+C and Ctrl+Break still end the program, as the request on
+    // the screen says.
     void accept(const std::vector<KeyPress>& presses) {
-        if (active_ && !gridFits()) return;
+        const int refused = decoder_.takeRefusedCharacters();
+        if (active_ && tooSmall()) {
+            for (const KeyPress& press : presses) {
+                if (isBreakKey(press)) signals_.requestShutdown();
+            }
+            return;
+        }
+        for (int count = 0; count < refused; ++count) bell();
         ready().insert(ready().end(), presses.begin(), presses.end());
     }
 
@@ -309,21 +247,23 @@ class TerminalHost : public InputHost {
     }
 
     int terminal_;
-    FILE* output_;
-    FILE* input_;
     bool redirected_;
+    TerminalCapabilities capabilities_;
     HostSignals signals_;
-    SCREEN* screen_ = nullptr;
+    std::optional<TerminalScreen> screen_;
     bool active_ = false;
     bool released_ = false;
-    termios ownKeyboard_{};      // the terminal's keyboard settings as the program found them
+    termios ownKeyboard_{};      // the terminal's settings as the program found them
     termios programKeyboard_{};  // the program's, while the keyboard is handed over
-    CursorState cursor_ = CursorState::shown;
-    ColourMode colourMode_ = ColourMode::monochrome;
-    short exactBase_ = 0;
+    int rows_ = Console::rows, columns_ = Console::columns;
     TerminalKeyDecoder decoder_;
-    TerminalFrame frame_;
-    std::optional<TerminalFrame> shown_;
+    TerminalFrameComposer composer_;
+    const TerminalFrame* frame_ = nullptr;
+    MarkShape shape_ = MarkShape::wholeCell;
+    CellPosition focus_;
+    ViewOrigin origin_;
+    TerminalView view_;
+    std::string output_;
 };
 
 }  // namespace
@@ -338,37 +278,26 @@ bool terminalAvailable() {
 }
 
 std::unique_ptr<Host> makeTerminalHost() {
+    // Checked first, so that an unknown type or one the program cannot draw on is a clear line
+    // at the start rather than a display that cannot be entered or shows garbage.
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') {
+        throw std::runtime_error("the terminal display needs TERM to name the terminal type");
+    }
+    std::optional<TerminalCapabilities> capabilities = loadTerminalCapabilities(type);
+    if (!capabilities) {
+        throw std::runtime_error(std::string("unknown terminal type \"") + type + "\" (TERM)");
+    }
+    if (capabilities->cursorAddress.empty()) {
+        throw std::runtime_error(std::string("the terminal type \"") + type +
+                                 "\" (TERM) cannot move its cursor");
+    }
     const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (terminal < 0) {
         throw std::runtime_error(std::string("no terminal to draw on (/dev/tty: ") +
                                  std::strerror(errno) + ")");
     }
-    // Checked now, so that an unknown type is a clear line at the start rather than a display
-    // that cannot be entered.
-    const char* type = std::getenv("TERM");
-    char entry[2048];
-    if (type == nullptr || *type == '\0' || tgetent(entry, type) != 1) {
-        close(terminal);
-        throw std::runtime_error(type == nullptr || *type == '\0'
-                                     ? "the terminal display needs TERM to name the terminal type"
-                                     : std::string("unknown terminal type \"") + type +
-                                           "\" (TERM)");
-    }
-    const int inputCopy = fcntl(terminal, F_DUPFD_CLOEXEC, 0);
-    FILE* output = fdopen(terminal, "w");
-    FILE* input = inputCopy >= 0 ? fdopen(inputCopy, "r") : nullptr;
-    if (output == nullptr || input == nullptr) {
-        if (output != nullptr)
-            std::fclose(output);
-        else
-            close(terminal);
-        if (input != nullptr)
-            std::fclose(input);
-        else if (inputCopy >= 0)
-            close(inputCopy);
-        throw std::runtime_error("cannot open the terminal's streams");
-    }
-    return std::make_unique<TerminalHost>(terminal, output, input);
+    return std::make_unique<TerminalHost>(terminal, std::move(*capabilities));
 }
 
 }  // namespace quillfern
