@@ -1,8 +1,9 @@
 // Turns the bytes a terminal sends for its keys into the program's key presses: characters (UTF-8,
-// or the encoding of the locale's character set, converted to code page 437), Ctrl combinations as their control codes, and the cursor, editing
-// and function keys as extended keys with their PC scan codes. A lone Esc cannot be told from the
-// start of a key's sequence until a moment has passed with nothing after it, so time is an
-// explicit argument: the decoder keeps an unfinished sequence and says when it gives up on it.
+// or the encoding of the locale's character set, converted to code page 437), Ctrl combinations as
+// their control codes, and the cursor, editing and function keys as extended keys with their PC
+// scan codes. A lone Esc cannot be told from the start of a key's sequence until a moment has
+// passed with nothing after it, so time is an explicit argument: the decoder keeps an unfinished
+// sequence and says when it gives up on it.
 #pragma once
 
 #include <chrono>

@@ -141,7 +141,7 @@ void composeRow(const Console::Grid& grid, const Console::Surface& surface,
 }
 
 bool sameRow(const Console::Grid& first, const Console::Grid& second, int row) {
-    const auto begin = static_cast<std::ptrdiff_t>((row - 1) * Console::columns);
+    const auto begin = static_cast<std::ptrdiff_t>(Console::cellIndex(row, 1));
     return std::equal(first.begin() + begin, first.begin() + begin + Console::columns,
                       second.begin() + begin, [](const Cell& left, const Cell& right) {
                           return left.character == right.character && left.colour == right.colour;
@@ -178,7 +178,7 @@ const TerminalFrame& TerminalFrameComposer::compose(const Console& console) {
         composeRow(grid, surface, mark, row, frame_);
         std::copy_n(surface.begin() + static_cast<std::ptrdiff_t>(band), bandSize,
                     surface_.begin() + static_cast<std::ptrdiff_t>(band));
-        const auto first = static_cast<std::ptrdiff_t>((row - 1) * Console::columns);
+        const auto first = static_cast<std::ptrdiff_t>(Console::cellIndex(row, 1));
         std::copy_n(grid.begin() + first, Console::columns, grid_.begin() + first);
     }
     frame_.cursor = mark;

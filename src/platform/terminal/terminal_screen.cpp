@@ -10,10 +10,6 @@ namespace {
 constexpr int blockStyle = 2;
 constexpr int underlineStyle = 4;
 
-std::size_t indexOf(int row, int column) {
-    return static_cast<std::size_t>((row - 1) * Console::columns + (column - 1));
-}
-
 }  // namespace
 
 TerminalScreen::TerminalScreen(TerminalCapabilities capabilities, TerminalGlyphs glyphs)
@@ -143,7 +139,7 @@ void TerminalScreen::setLineDrawing(bool wanted, std::string& out) {
 
 void TerminalScreen::drawCell(const TerminalView& view, int row, int column, std::string& out) {
     const TerminalCell& cell = view.at(row, column);
-    shown_[indexOf(row, column)] = cell;
+    shown_[Console::cellIndex(row, column)] = cell;
     // A terminal that wraps as soon as its last column is written would scroll the whole screen
     // for the bottom right cell.
     if (capabilities_.autoMargins && !capabilities_.wrapsLate && row == rows_ &&
@@ -192,17 +188,16 @@ void TerminalScreen::update(const TerminalView& view, int terminalRows, int term
     rows_ = terminalRows;
     columns_ = terminalColumns;
     if (redraw) {
-        out += capabilities_.resetAttributes;
+        // Clearing homes the cursor; the first cell sets the attributes afresh.
         out += capabilities_.clearScreen;
         attributesKnown_ = false;
-        lineDrawing_ = false;
-        cursorRow_ = cursorColumn_ = -1;
+        cursorRow_ = cursorColumn_ = 1;
     }
     const int rows = std::min(view.rows, terminalRows);
     const int columns = std::min(view.columns, terminalColumns);
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column) {
-            if (redraw || !(shown_[indexOf(row, column)] == view.at(row, column))) {
+            if (redraw || !(shown_[Console::cellIndex(row, column)] == view.at(row, column))) {
                 drawCell(view, row, column, out);
             }
         }

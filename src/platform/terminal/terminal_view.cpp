@@ -88,8 +88,8 @@ TerminalView tooSmallView(int terminalRows, int terminalColumns) {
     const std::string lines[] = {
         "This terminal is " + std::to_string(terminalColumns) + " x " +
             std::to_string(terminalRows) + ".",
-        "Quillfern needs at least " + std::to_string(minimumColumns) + " x " +
-            std::to_string(minimumRows) + ".",
+        "Quillfern needs " + std::to_string(minimumColumns) + " x " + std::to_string(minimumRows) +
+            ".",
         "Please make it larger,",
         "or press Ctrl+C to end.",
     };

@@ -22,11 +22,9 @@ struct TerminalView {
     MarkShape cursorShape = MarkShape::wholeCell;
 
     const TerminalCell& at(int row, int column) const {
-        return cells[static_cast<std::size_t>((row - 1) * Console::columns + (column - 1))];
+        return cells[Console::cellIndex(row, column)];
     }
-    TerminalCell& at(int row, int column) {
-        return cells[static_cast<std::size_t>((row - 1) * Console::columns + (column - 1))];
-    }
+    TerminalCell& at(int row, int column) { return cells[Console::cellIndex(row, column)]; }
 };
 
 // The frame's first row and column in view.
