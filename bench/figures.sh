@@ -30,7 +30,7 @@ build, source_directory = sys.argv[1], sys.argv[2]
 sys.path.insert(0, f"{source_directory}/bench")
 sys.dont_write_bytecode = True  # the source tree stays as it was
 from pseudo_terminal import (bytes_per_typed_character, finish, launch_to_marker,
-                             pass_the_title_screen, read_to_end, spawn)
+                             pass_the_title_screen, read_to_end, read_until, settle, spawn)
 
 program = f"{build}/quillfern"
 bench = f"{build}/bench"
@@ -243,13 +243,49 @@ def terminal():
     theirs = median_of(lambda: in_terminal_first_frame([f"{bench}/bench_backends_minimal_ncurses"]))
     startup_row("start-up, terminal: main to the first frame", ours, theirs, "minimal ncurses")
 
-    pid, fd = spawn([program, "--display=terminal"], base_environment)
-    pass_the_title_screen(fd)
-    counts = bytes_per_typed_character(fd)
-    finish(pid, fd)
-    mean = statistics.mean(counts)
-    row("bytes sent per typed character in a prompt, terminal", f"{mean:.1f} (max {max(counts)})",
-        "-", "goal < 40", mean < 40)
+    # What a typed character costs the terminal: the bytes it is sent (a raw echo sends one), in
+    # the whole 80 x 30 screen under two terminal types, in the view of a smaller terminal and in
+    # a locale that is not UTF-8.
+    def typed_bytes(environment, rows, columns):
+        pid, fd = spawn([program, "--display=terminal"], environment, rows, columns)
+        pass_the_title_screen(fd)
+        counts = bytes_per_typed_character(fd)
+        finish(pid, fd)
+        return counts
+    for what, environment, rows, columns, goal in (
+            ("`tmux-256color`", base_environment, 30, 80, 4),
+            ("`xterm-256color`", dict(base_environment, TERM="xterm-256color"), 30, 80, 4),
+            ("the view of an 80 x 24 terminal", base_environment, 24, 80, 32),
+            ("`LANG=C` (not UTF-8)", dict(base_environment, LANG="C"), 30, 80, 32)):
+        counts = typed_bytes(environment, rows, columns)
+        mean = statistics.mean(counts)
+        row(f"bytes sent per typed character in a prompt, terminal, {what}",
+            f"{mean:.1f} (max {max(counts)})", "1 (raw echo)", f"goal ≤ {goal}", mean <= goal)
+
+    # The CPU a typed key costs: 200 digits typed one at a time into a prompt, each awaited on
+    # the terminal before the next, against a minimal ncurses program echoing them in a colour.
+    def cpu_per_key(argv, prepare):
+        pid, fd = spawn(argv, base_environment)
+        prepare(fd)
+        keys = b"1234567890" * 20
+        before = cpu_seconds(pid)
+        for key in keys:
+            os.write(fd, bytes([key]))
+            read_until(fd, bytes([key]), 2)
+        used = cpu_seconds(pid) - before
+        finish(pid, fd)
+        return used / len(keys) * 1e6
+    def to_the_first_prompt(fd):
+        pass_the_title_screen(fd)
+        os.write(fd, b"1")
+        settle(fd)
+    ours = statistics.median(cpu_per_key([program, "--display=terminal"], to_the_first_prompt)
+                             for _ in range(3))
+    theirs = statistics.median(cpu_per_key([f"{bench}/bench_backends_echo_ncurses"], settle)
+                               for _ in range(3))
+    row("CPU per typed key, terminal (`tmux-256color`)", f"{ours:.1f} µs",
+        f"{theirs:.1f} µs (minimal ncurses echo)", f"{ratio(ours, theirs)}; goal ≤ 35 µs",
+        ours <= 35)
 
     usage = os.path.join(scratch, "usage.txt")
     pid, fd = spawn(["/usr/bin/time", "-f", "%M", "-o", usage,

@@ -1,13 +1,13 @@
-"""An 80 x 30 pseudo-terminal whose every output byte is seen, for the benchmarks that time a
+"""A pseudo-terminal (80 x 30 unless asked otherwise) whose every output byte is seen, for the benchmarks that time a
 program on a terminal or count what it sends one: bench/backends.sh and bench/figures.sh."""
 import fcntl, os, pty, select, signal, struct, termios, time
 
 
-def spawn(argv, environment):
+def spawn(argv, environment, rows=30, columns=80):
     pid, fd = pty.fork()
     if pid == 0:
         os.execve(argv[0], argv, environment)
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 80, 0, 0))
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
     return pid, fd
 
 

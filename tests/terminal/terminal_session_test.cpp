@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "console/palette.h"
 #include "support/display_session.h"
@@ -168,11 +170,12 @@ std::string paneScript(const ScratchDirectory& directory, const std::string& pro
 
 class TmuxPane {
   public:
-    TmuxPane(const ScratchDirectory& directory, const std::string& command)
+    TmuxPane(const ScratchDirectory& directory, const std::string& command, int columns = 80,
+             int rows = 30)
         : server_("quillfern-test-" + std::to_string(getpid())) {
         directory.write("pane.sh", command);
-        tmux("-f /dev/null new-session -d -x 80 -y 30 -s main " +
-             shellQuoted("sh " + directory.file("pane.sh")));
+        tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+             std::to_string(rows) + " -s main " + shellQuoted("sh " + directory.file("pane.sh")));
     }
     ~TmuxPane() { tmux("kill-server"); }
 
@@ -220,6 +223,38 @@ const char* missingForAPane() {
     if (access(QUILLFERN_BINARY, X_OK) != 0) return "the program is not built";
     return nullptr;
 }
+
+// The differences between a pane of `rows` x `columns` and the part of the headless screen from
+// `top`, `left`, one line each; the bottom right two cells, where the view's markers stand, and
+// the clock's row are left out.
+std::string windowDifferences(const PaneGrid& pane, const DumpedScreen& expected, int top, int left,
+                              int rows, int columns) {
+    std::string found;
+    for (int row = 0; row < rows; ++row) {
+        if (top + row == 28) continue;
+        for (int column = 0; column < columns; ++column) {
+            if (row == rows - 1 && column >= columns - 2) continue;
+            const PaneCell& cell =
+                pane[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            const auto wantedRow = static_cast<std::size_t>(top + row - 1);
+            const auto wantedColumn = static_cast<std::size_t>(left + column - 1);
+            const char32_t wanted = expected.rows[wantedRow][wantedColumn];
+            const bool blank = wanted == U' ';
+            if (blank ? !(cell.character == U' ' || isBoxDrawing(cell.character))
+                      : cell.character != wanted) {
+                found += "pane row " + std::to_string(row + 1) + ", column " +
+                         std::to_string(column + 1) + ": shows \"" + utf8Of(cell.character) +
+                         "\", headless \"" + utf8Of(wanted) + "\"\n";
+            }
+        }
+    }
+    return found;
+}
+
+// The first origin from which the pane shows the headless screen, polling until it does.
+std::optional<std::pair<int, int>> windowShown(const class TmuxPane& pane,
+                                               const DumpedScreen& expected, int rows, int columns,
+                                               std::string& remaining);
 
 // From the title screen to the main menu.
 void passTheTitleScreen(const TmuxPane& pane) {
@@ -302,6 +337,83 @@ TEST_P(TerminalSession, MatchesTheHeadlessScreensAndLeavesTheTerminalAsItWas) {
     EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
 }
 
+std::optional<std::pair<int, int>> windowShown(const TmuxPane& pane, const DumpedScreen& expected,
+                                               int rows, int columns, std::string& remaining) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const PaneGrid shown = pane.capture();
+        for (int top = 1; top + rows - 1 <= 30; ++top) {
+            for (int left = 1; left + columns - 1 <= 80; ++left) {
+                if (windowDifferences(shown, expected, top, left, rows, columns).empty()) {
+                    return std::make_pair(top, left);
+                }
+            }
+        }
+        remaining = pane.text();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+}
+
+struct PaneSize {
+    int columns, rows;
+};
+
+class SmallTerminalSession : public ::testing::TestWithParam<PaneSize> {};
+
+// A whole NEW BUDGET on a terminal smaller than the grid: every screen the program waits on is a
+// part of the headless screen of the same keys, and the row being typed on is always in view
+// with the answer on it where the cursor stands.
+TEST_P(SmallTerminalSession, ThePromptRowStaysInViewThroughANewBudget) {
+    if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
+    const PaneSize size = GetParam();
+    const std::vector<std::string> answers = {"100", "Rent", "1", "250", "0", "", "0"};
+    std::string keys = "{snap}x{snap}1";
+    for (const std::string& answer : answers) keys += answer + "{snap}{Enter}";
+    ScratchDirectory headlessDirectory;
+    const std::vector<DumpedScreen> screens = headlessScreens(headlessDirectory, keys + "0");
+    ASSERT_GE(screens.size(), 2 + answers.size());
+
+    ScratchDirectory directory;
+    TmuxPane pane(directory,
+                  paneScript(directory, "env TERM=tmux-256color LANG=C.UTF-8 " +
+                                            shellQuoted(QUILLFERN_BINARY) +
+                                            " --display=terminal 2> stderr.txt"),
+                  size.columns, size.rows);
+    std::string remaining;
+    ASSERT_TRUE(pane.showsText("Press any key"));
+    EXPECT_TRUE(windowShown(pane, screens[0], size.rows, size.columns, remaining)) << remaining;
+    pane.sendLiteral("x");
+    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
+    EXPECT_TRUE(windowShown(pane, screens[1], size.rows, size.columns, remaining)) << remaining;
+    pane.sendLiteral("1");
+    for (std::size_t index = 0; index < answers.size(); ++index) {
+        const std::string& answer = answers[index];
+        if (!answer.empty()) pane.sendLiteral(answer);
+        const auto origin =
+            windowShown(pane, screens[2 + index], size.rows, size.columns, remaining);
+        EXPECT_TRUE(origin) << "answer " << index << ":\n" << remaining;
+        const int cursorRow = std::stoi(pane.format("#{cursor_y}"));
+        const int cursorColumn = std::stoi(pane.format("#{cursor_x}"));
+        EXPECT_EQ(pane.format("#{cursor_flag}"), "1") << "answer " << index;
+        const std::string row =
+            pane.tmux("capture-pane -p -t main -S " + std::to_string(cursorRow) + " -E " +
+                      std::to_string(cursorRow));
+        EXPECT_GE(static_cast<std::size_t>(cursorColumn), answer.size());
+        EXPECT_EQ(row.substr(static_cast<std::size_t>(cursorColumn) - answer.size(), answer.size()),
+                  answer)
+            << "the answer stands before the cursor: " << row;
+        pane.sendKey("Enter");
+    }
+    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
+    pane.sendLiteral("0");
+    ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
+    expectACleanEnd(directory);
+    EXPECT_EQ(directory.read("stderr.txt"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminalSession,
+                         ::testing::Values(PaneSize{80, 24}, PaneSize{80, 25}, PaneSize{60, 20}));
+
 // The pane's shell script for runs that end by a signal: the program's process id is the shell's,
 // which exec hands on.
 std::string signalledRun(const ScratchDirectory& directory) {
@@ -336,6 +448,28 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
                          ::testing::Values(EndingSignal{"TERM", "143\n"},
                                            EndingSignal{"HUP", "129\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class TerminalFatalSignal : public ::testing::TestWithParam<const char*> {};
+
+// SIGQUIT and SIGABRT end the program at once, as they do any program, but the terminal is put
+// back first: its settings as they were, the main screen, the cursor shown.
+TEST_P(TerminalFatalSignal, LeavesTheTerminalAsItWas) {
+    if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
+    ScratchDirectory directory;
+    TmuxPane pane(directory, signalledRun(directory));
+    ASSERT_NO_FATAL_FAILURE(passTheTitleScreen(pane));
+    pane.sendLiteral("1");
+    ASSERT_TRUE(pane.showsText("SALARY")) << pane.text();
+    runCommand("kill -" + std::string(GetParam()) + " $(cat " +
+               shellQuoted(directory.file("pid.txt")) + ")");
+    ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
+    EXPECT_NE(directory.read("status.txt"), "0\n");
+    EXPECT_EQ(directory.read("stty.after"), directory.read("stty.before"));
+    EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+    EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalFatalSignal, ::testing::Values("QUIT", "ABRT"));
 
 // SIGINT from outside is a Ctrl+Break: recorded, and acted on by the next line entry.
 TEST(TerminalBreak, InterruptSignalBreaksAtTheNextLineEntry) {
