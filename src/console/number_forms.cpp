@@ -316,85 +316,114 @@ TextString formatMoney(Single value) {
 // Reading
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// A sign where `end` stands (no blanks before it): whether it is a minus. `end` moves past it.
+bool readSign(std::string_view text, std::size_t& end) {
+    if (end >= text.size() || (text[end] != '+' && text[end] != '-')) return false;
+    return text[end++] == '-';
+}
+
+// The significant digits of a number, and how many places the point stands after them
+// (negative when some of them are fractional, positive when whole digits past the limit were
+// left out).
+struct Mantissa {
+    char digits[significantDigitLimit + 32];
+    int significantCount = 0;
+    long placeShift = 0;
+    bool pointSeen = false;
+};
+
+// Reads digits and one point from `end`, blanks among them allowed; `end` moves just past the
+// last character that belongs to them.
+Mantissa readMantissa(std::string_view text, std::size_t& end) {
+    Mantissa mantissa;
+    for (;;) {
+        const std::size_t position = skipInsideBlanks(text, end);
+        if (position >= text.size()) break;
+        const char character = text[position];
+        if (isDecimalDigit(character)) {
+            if (mantissa.significantCount == 0 && character == '0') {
+                if (mantissa.pointSeen) --mantissa.placeShift;
+            } else if (mantissa.significantCount < significantDigitLimit) {
+                mantissa.digits[mantissa.significantCount++] = character;
+                if (mantissa.pointSeen) --mantissa.placeShift;
+            } else if (!mantissa.pointSeen) {
+                ++mantissa.placeShift;
+            }
+        } else if (character == '.' && !mantissa.pointSeen) {
+            mantissa.pointSeen = true;
+        } else {
+            break;
+        }
+        end = position + 1;
+    }
+    return mantissa;
+}
+
+struct Exponent {
+    bool seen = false;
+    long value = 0;
+};
+
+// Reads an exponent, "E" or "D" with an optional sign and digits, blanks among them allowed;
+// `end` moves past it. Digits past the point where the number is surely too large or too small
+// change nothing.
+Exponent readExponent(std::string_view text, std::size_t& end) {
+    std::size_t position = skipInsideBlanks(text, end);
+    if (position >= text.size() || (upper(text[position]) != 'E' && upper(text[position]) != 'D')) {
+        return {};
+    }
+    end = position + 1;
+    std::size_t signEnd = skipInsideBlanks(text, end);
+    const std::size_t signStart = signEnd;
+    const bool negative = readSign(text, signEnd);
+    if (signEnd != signStart) end = signEnd;
+    long value = 0;
+    for (;;) {
+        position = skipInsideBlanks(text, end);
+        if (position >= text.size() || !isDecimalDigit(text[position])) break;
+        if (value <= exponentGrowthLimit) value = value * 10 + (text[position] - '0');
+        end = position + 1;
+    }
+    return {true, negative ? -value : value};
+}
+
+// The digits times ten to the power of `exponent`, to the nearest double. The C library's
+// conversion of "DDDeX" is exact, which building the value digit by digit in floating point
+// would not be.
+double magnitudeOf(Mantissa& mantissa, long exponent) {
+    if (mantissa.significantCount == 0) return 0;
+    const long decimalExponent = exponent + mantissa.placeShift;
+    char* const digits = mantissa.digits;
+    digits[mantissa.significantCount] = 'e';
+    char* const exponentEnd = std::to_chars(digits + mantissa.significantCount + 1,
+                                            digits + sizeof mantissa.digits - 1, decimalExponent)
+                                  .ptr;
+    *exponentEnd = '\0';
+    return std::strtod(digits, nullptr);
+}
+
+}  // namespace
+
 ParsedNumber parseNumber(std::string_view text, std::size_t start, CallSite site) {
-    std::size_t position = skipLeadingBlanks(text, start);
+    const std::size_t position = skipLeadingBlanks(text, start);
     if (position < text.size() && text[position] == '&') {
         return parseBasedNumber(text, position, site);
     }
 
     // Where the number ends: just after the last character that belongs to it.
     std::size_t numberEnd = position;
-    bool negative = false;
-    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
-        negative = text[position] == '-';
-        numberEnd = ++position;
-    }
-
-    // The significant digits, and how many places the point stands after them (negative when
-    // some of them are fractional, positive when whole digits past the limit were left out).
-    char digits[significantDigitLimit + 32];
-    int significantCount = 0;
-    long placeShift = 0;
-    bool pointSeen = false;
-    bool exponentSeen = false;
-    long exponent = 0;
-    bool exponentNegative = false;
-
-    for (;;) {
-        position = skipInsideBlanks(text, numberEnd);
-        if (position >= text.size()) break;
-        const char character = text[position];
-        if (isDecimalDigit(character)) {
-            if (significantCount == 0 && character == '0') {
-                if (pointSeen) --placeShift;
-            } else if (significantCount < significantDigitLimit) {
-                digits[significantCount++] = character;
-                if (pointSeen) --placeShift;
-            } else if (!pointSeen) {
-                ++placeShift;
-            }
-        } else if (character == '.' && !pointSeen) {
-            pointSeen = true;
-        } else {
-            break;
-        }
-        numberEnd = position + 1;
-    }
-
-    if (position < text.size() && (upper(text[position]) == 'E' || upper(text[position]) == 'D')) {
-        exponentSeen = true;
-        numberEnd = position + 1;
-        position = skipInsideBlanks(text, numberEnd);
-        if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
-            exponentNegative = text[position] == '-';
-            numberEnd = position + 1;
-        }
-        for (;;) {
-            position = skipInsideBlanks(text, numberEnd);
-            if (position >= text.size() || !isDecimalDigit(text[position])) break;
-            if (exponent <= exponentGrowthLimit) exponent = exponent * 10 + (text[position] - '0');
-            numberEnd = position + 1;
-        }
-    }
-
-    // The C library's conversion of "DDDeX" is exact to the nearest double, which building the
-    // value digit by digit in floating point would not be.
-    double magnitude = 0;
-    if (significantCount > 0) {
-        const long decimalExponent = (exponentNegative ? -exponent : exponent) + placeShift;
-        digits[significantCount] = 'e';
-        char* const exponentEnd = std::to_chars(digits + significantCount + 1,
-                                                digits + sizeof digits - 1, decimalExponent)
-                                      .ptr;
-        *exponentEnd = '\0';
-        magnitude = std::strtod(digits, nullptr);
-    }
-    const double whole = negative ? -magnitude : magnitude;
+    const bool negative = readSign(text, numberEnd);
+    Mantissa mantissa = readMantissa(text, numberEnd);
+    const Exponent exponent = readExponent(text, numberEnd);
+    const double magnitude = magnitudeOf(mantissa, exponent.value);
 
     const std::size_t markPosition = skipInsideBlanks(text, numberEnd);
-    const WrittenAs writtenAs =
-        pointSeen || exponentSeen ? WrittenAs::withPointOrExponent : WrittenAs::wholeNumber;
-    const std::size_t afterMark = acceptTypeMark(text, markPosition, whole, writtenAs, site);
+    const WrittenAs writtenAs = mantissa.pointSeen || exponent.seen ? WrittenAs::withPointOrExponent
+                                                                    : WrittenAs::wholeNumber;
+    const std::size_t afterMark =
+        acceptTypeMark(text, markPosition, negative ? -magnitude : magnitude, writtenAs, site);
     if (afterMark != markPosition) numberEnd = afterMark;
 
     // Rounding to the nearest Single, ties to even; a magnitude at or past the half-way point
