@@ -149,6 +149,25 @@ def headless():
     theirs = median_of(lambda: launch(["/bin/true"]))
     row("start-up, headless: launch, title, menu and exit", f"{ours:.1f} ms",
         f"{theirs:.1f} ms (`true`)", f"{ratio(ours, theirs)}; goal < 100 ms", ours < 100)
+    # What a start costs beyond any program's: the libraries loaded and the font read.
+    row("start-up, headless, against `true`", f"{ours:.1f} ms", f"{theirs:.1f} ms (`true`)",
+        f"{ratio(ours, theirs)}; goal ≤ 2 x", ours <= 2 * theirs)
+
+    # The CPU of a scripted key in-process over the soak's long script, against the same script
+    # on a host whose frames only copy the 4.8 KB grid.
+    from soak import key_script
+    with open("soak_keys.txt", "w", encoding="utf-8") as file:
+        file.write(key_script(40000, 2002)[0])
+    output = subprocess.run([f"{bench}/bench_headless_keys", "soak_keys.txt", "3"],
+                            capture_output=True, text=True, check=False).stdout
+    found = dict(re.findall(r"^(keys|headless|yardstick: grid copy) ([0-9.]+)", output, re.M))
+    if len(found) == 3:
+        ours, theirs = float(found["headless"]), float(found["yardstick: grid copy"])
+        row(f"CPU per scripted key, headless, {found['keys']} soak keys (in-process)",
+            f"{ours:.2f} µs", f"{theirs:.2f} µs (frames that only copy the grid)",
+            f"{ratio(ours, theirs)}; goal ≤ 1.1 x", ours <= 1.1 * theirs)
+    else:
+        skip("CPU per scripted key, headless", "bench_headless_keys gave no figures")
 
     # The cost of a key: the typed session less the shortest run, over the keys between them.
     output = subprocess.run([f"{bench}/bench_scripted_run", "--benchmark_format=json",

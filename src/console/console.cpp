@@ -155,7 +155,7 @@ void Console::drawBox(int x1, int y1, int x2, int y2, int colour, CallSite site)
     if (clippedLeft <= clippedRight) {
         for (const int y : {top, bottom}) {
             if (y < 0 || y >= height) continue;
-            for (int x = clippedLeft; x <= clippedRight; ++x) paintPixel(x, y, value);
+            paintRun(y, clippedLeft, clippedRight, value);
         }
     }
     if (clippedTop <= clippedBottom) {
@@ -163,6 +163,23 @@ void Console::drawBox(int x1, int y1, int x2, int y2, int colour, CallSite site)
             if (x < 0 || x >= width) continue;
             for (int y = clippedTop; y <= clippedBottom; ++y) paintPixel(x, y, value);
         }
+    }
+}
+
+void Console::paintRun(int y, int left, int right, std::uint8_t value) {
+    // Cell by cell, so that a line across the screen is 80 comparisons and fills, not 640 pixels.
+    const int row = y / cellHeight + 1;
+    for (int x = left; x <= right;) {
+        const int column = x / cellWidth + 1;
+        const int count = std::min(right + 1, column * cellWidth) - x;
+        std::uint8_t* pixels = &surface_[pixelOffset(x, y)];
+        if (std::any_of(pixels, pixels + count,
+                        [value](std::uint8_t pixel) { return pixel != value; })) {
+            std::fill_n(pixels, count, value);
+            changes_.add(row, column);
+            if (value != 0) inked_.add(row, column);
+        }
+        x += count;
     }
 }
 

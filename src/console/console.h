@@ -169,6 +169,8 @@ class Console {
     void fitItem(std::size_t length);
     void drawCell(int row, int column, unsigned char code);
     void paintPixel(int x, int y, std::uint8_t value);
+    // Pixels `left` to `right` of pixel row `y`.
+    void paintRun(int y, int left, int right, std::uint8_t value);
     void exclusiveOrCell(CellPosition cell, MarkShape shape, int colour);
     // Blanks text rows `first` to `last`, touching only the cells that may hold anything.
     void clearRows(int first, int last);
