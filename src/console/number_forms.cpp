@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -47,6 +48,18 @@ void setZero(DecimalDigits& decimal) {
     decimal.exponent = 0;
 }
 
+// `value` as "d.ddddddddddddddde+XX" in `buffer`, correctly rounded; returns its end. The web
+// build's C++ library has no floating-point to_chars, and its C library's printf is exact, so
+// there that serves instead.
+const char* scientificText(char* buffer, std::size_t size, double value) {
+#if defined(__EMSCRIPTEN__)
+    const int length = std::snprintf(buffer, size, "%.15e", value);
+    return buffer + length;
+#else
+    return std::to_chars(buffer, buffer + size, value, std::chars_format::scientific, 15).ptr;
+#endif
+}
+
 // The magnitude of `value` rounded to 16 significant digits, trailing zeros removed.
 //
 // The library conversion rounds an exact tie at the 17th digit to even, where a half should go
@@ -65,16 +78,14 @@ DecimalDigits decimalExpansion(Single value) {
 
     // "d.ddddddddddddddde+XX": 16 significant digits, correctly rounded.
     char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(magnitude),
-                      std::chars_format::scientific, 15);
+    const char* const end = scientificText(buffer, sizeof buffer, static_cast<double>(magnitude));
     decimal.digits[0] = buffer[0];
     std::memcpy(decimal.digits + 1, buffer + 2, 15);
     decimal.count = 16;
     int scientificExponent = 0;
     const char* exponentText = buffer + 18;  // after "d.ddddddddddddddde"
     if (*exponentText == '+') ++exponentText;
-    std::from_chars(exponentText, result.ptr, scientificExponent);
+    std::from_chars(exponentText, end, scientificExponent);
     decimal.exponent = scientificExponent - 15;
     removeTrailingZeros(decimal);
     return decimal;

@@ -1,9 +1,13 @@
 #include "platform/os/font_file.h"
 
+#if defined(QUILLFERN_HAVE_ZLIB)
 #include <zlib.h>
+#endif
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string_view>
@@ -22,15 +26,29 @@ constexpr std::size_t psf1HeaderSize = 4;
 // A half-width glyph in a hex file: 16 rows of two hexadecimal digits.
 constexpr std::size_t hexGlyphDigits = 2 * Font::glyphHeight;
 
-std::optional<Font> loadPsf1(const std::string& path, std::string& problem) {
-    // gzread reads plain files as they are, so one path serves both forms.
+// Reads up to `bytes.size()` bytes of the font file; the count read, or -1 when it cannot be
+// opened. With zlib, gzread reads plain files as they are, so one path serves both forms;
+// without it (the web build, whose font is unpacked when the site is built) the file is plain.
+int readFontFile(const std::string& path, std::vector<unsigned char>& bytes) {
+#if defined(QUILLFERN_HAVE_ZLIB)
     std::unique_ptr<gzFile_s, decltype(&gzclose)> file(gzopen(path.c_str(), "rb"), &gzclose);
-    if (!file) {
+    if (!file) return -1;
+    return gzread(file.get(), bytes.data(), static_cast<unsigned>(bytes.size()));
+#else
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
+                                                            &std::fclose);
+    if (!file) return -1;
+    return static_cast<int>(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+#endif
+}
+
+std::optional<Font> loadPsf1(const std::string& path, std::string& problem) {
+    std::vector<unsigned char> bytes(psf1HeaderSize + 256 * Font::glyphHeight);
+    const int read = readFontFile(path, bytes);
+    if (read < 0) {
         problem = "cannot open the console font " + path;
         return std::nullopt;
     }
-    std::vector<unsigned char> bytes(psf1HeaderSize + 256 * Font::glyphHeight);
-    const int read = gzread(file.get(), bytes.data(), static_cast<unsigned>(bytes.size()));
     if (read != static_cast<int>(bytes.size()) || bytes[0] != psf1Magic0 ||
         bytes[1] != psf1Magic1 || bytes[3] != Font::glyphHeight) {
         problem = path + " is not an 8x16 PSF1 console font";

@@ -14,6 +14,7 @@
 
 #include "console/cp437.h"
 #include "console/utf8.h"
+#include "platform/os/built_in_pause.h"
 #include "platform/os/host_signals.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/spawn_settings.h"
@@ -22,8 +23,6 @@
 namespace quillfern {
 
 namespace {
-
-constexpr std::string_view pausePrompt = "Press any key to continue . . .";
 
 // The console is handed to the interpreter for as long as this lives, however the run ends.
 class ReleasedConsole {
@@ -42,17 +41,6 @@ class ReleasedConsole {
 
 [[noreturn]] void raiseStartFailure(int errnoValue, CallSite site) {
     raiseError(processStartErrorFor(errnoValue), site);
-}
-
-// What the command does when no interpreter is named: its prompt, then one fresh key that
-// produces a code (a shift pressed alone queues nothing and does not answer it). The keys typed
-// ahead are dropped first: the keys that turned the help's pages are still queued, and one of
-// them would end the pause at once and take the last page off the screen unseen.
-void pauseWithoutInterpreter(Console& console) {
-    console.printText(pausePrompt, PrintEnd::stay);
-    console.discardTypeAhead();
-    while (console.pollKey().empty()) console.waitKey();
-    console.newLine();
 }
 
 // Writes the interpreter's output at the cursor until the interpreter has ended, then what it
@@ -178,7 +166,7 @@ void SystemCommandInterpreter::run(Console& console, const std::string& command,
     const char* interpreter = std::getenv("COMSPEC");
     if (interpreter == nullptr) {
         // The only command the program hands over is "PAUSE".
-        pauseWithoutInterpreter(console);
+        runBuiltInPause(console);
         return;
     }
     ReleasedConsole released(console);

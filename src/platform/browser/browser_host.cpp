@@ -1,0 +1,105 @@
+#include "platform/browser/browser_host.h"
+
+#include <emscripten.h>
+
+#include <array>
+
+#include "console/palette.h"
+
+#include "platform/browser/browser_keys.h"
+#include "platform/os/clock.h"
+
+namespace quillfern {
+
+namespace {
+
+BrowserHost* activeHost = nullptr;
+
+// The page's side of the host, in web/page.js.
+EM_JS(void, pagePresent, (const unsigned char* surface), { Module.page.present(surface); });
+EM_JS(void, pageBell, (), { Module.page.bell(); });
+EM_JS(void, pageShowScreen, (), { Module.page.showScreen(); });
+// Resolves when a key arrives or after `milliseconds` (never, when negative).
+EM_ASYNC_JS(void, pageWaitForKey, (int milliseconds),
+            { await Module.page.waitForKey(milliseconds); });
+
+}  // namespace
+
+BrowserHost::BrowserHost(std::optional<ClockReading> fixedClock) : fixedClock_(fixedClock) {
+    activeHost = this;
+}
+
+BrowserHost::~BrowserHost() {
+    activeHost = nullptr;
+}
+
+ClockReading BrowserHost::now() {
+    return fixedClock_ ? *fixedClock_ : systemClock();
+}
+
+void BrowserHost::bell() {
+    pageBell();
+}
+
+void BrowserHost::present(const Console& console) {
+    // The palette as the canvas's bytes: red, green, blue and an opaque alpha, in memory order.
+    static const std::array<std::uint32_t, 16> rgba = [] {
+        std::array<std::uint32_t, 16> colours{};
+        for (int index = 0; index < 16; ++index) {
+            const Rgb colour = paletteColour(index);
+            colours[static_cast<std::size_t>(index)] =
+                0xFF000000u | static_cast<std::uint32_t>(colour.blue) << 16 |
+                static_cast<std::uint32_t>(colour.green) << 8 | colour.red;
+        }
+        return colours;
+    }();
+    const Console::Surface& surface = console.surface();
+    frame_.resize(surface.size());
+    for (std::size_t pixel = 0; pixel < surface.size(); ++pixel) {
+        frame_[pixel] = rgba[surface[pixel] & 0x0F];
+    }
+    pagePresent(reinterpret_cast<const unsigned char*>(frame_.data()));
+}
+
+bool BrowserHost::enterGraphicsMode() {
+    pageShowScreen();
+    return true;
+}
+
+// The page was there before the program and stays: the last screen is left on the canvas, under
+// the page's note that the program has ended, so a fatal report can still be read.
+void BrowserHost::restoreStartupMode() {}
+
+void BrowserHost::keyDown(const KeyPress& press) {
+    arrived_.push_back(press);
+}
+
+void BrowserHost::collectInput() {
+    for (KeyPress& press : arrived_) ready().push_back(std::move(press));
+    arrived_.clear();
+}
+
+void BrowserHost::waitForInput(std::optional<std::chrono::milliseconds> timeout) {
+    if (!arrived_.empty()) return;
+    pageWaitForKey(timeout ? static_cast<int>(timeout->count()) : -1);
+}
+
+BrowserHost* activeBrowserHost() {
+    return activeHost;
+}
+
+}  // namespace quillfern
+
+// The page's key events, from web/page.js. Returns whether the program takes the key, so that
+// the page stops the browser's own meaning of it.
+extern "C" EMSCRIPTEN_KEEPALIVE int quillfernKeyDown(const char* code, const char* key,
+                                                     int character, int modifiers) {
+    using namespace quillfern;
+    const KeyPress press = pressOfKeyboardEvent(
+        BrowserKeyEvent{code, key, static_cast<char32_t>(character), (modifiers & 1) != 0,
+                        (modifiers & 2) != 0, (modifiers & 4) != 0, (modifiers & 8) != 0});
+    BrowserHost* host = activeBrowserHost();
+    if (host == nullptr) return 0;
+    host->keyDown(press);
+    return programTakes(press) ? 1 : 0;
+}

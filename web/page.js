@@ -1,0 +1,264 @@
+// The page around the program: the canvas it draws on, the keys it is typed, the working
+// directory kept in the browser, the printout panel and the end. quillfern.js (the program,
+// built from src/) calls in through Module.page; the page calls the program's two entries,
+// quillfernRun and quillfernKeyDown.
+'use strict';
+
+(function () {
+  const width = 640;
+  const height = 480;
+  const directory = '/budget';
+  const fontPath = '/site/default8x16.psf';
+  const budgetName = 'BUDGET.DAT';
+
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const image = context.createImageData(width, height);
+  const ended = document.getElementById('ended');
+  const endedMessage = document.getElementById('ended-message');
+  const status = document.getElementById('status');
+  const printoutPanel = document.getElementById('printout-panel');
+  const printout = document.getElementById('printout');
+  const budgetFile = document.getElementById('budget-file');
+
+  // The help text and the font, fetched from the site while the program loads.
+  const siteFiles = Promise.all(['default8x16.psf', 'READAT.TXT'].map(async (name) => {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(name + ': ' + response.status);
+    return new Uint8Array(await response.arrayBuffer());
+  }));
+
+  // A clock that stands still, for the page's tests: ?clock=YYYY-MM-DDTHH:MM:SS.hh, as the
+  // headless program's --clock. Without it the program reads the browser's local time.
+  function fixedClock() {
+    const text = new URLSearchParams(location.search).get('clock') || '';
+    const parts = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})\.(\d{2})$/.exec(text);
+    return parts ? parts.slice(1).map(Number) : [0, 0, 0, 0, 0, 0, 0];
+  }
+
+  let running = false;
+  let wake = null;          // ends the program's wait for a key, while it waits
+  let framePointer = 0;     // the RGBA frame to draw at the next animation frame
+  let frameRequested = false;
+  let keyDownAt = null;     // when the key not yet shown on the screen went down
+  let printedBytes = [];
+  let printedText = '';
+  let printoutRequested = false;
+  let stored = Promise.resolve();
+  let keyBuffers = null;
+
+  // What the page's tests and benchmarks read.
+  const watch = {
+    framesDrawn: 0,
+    firstFrameAt: null,
+    keyLatencies: [],
+    endedWith: null,
+    // The program waits for a key, or has ended, with nothing of its last frame left to draw.
+    settled: () => (wake !== null || watch.endedWith !== null) && !frameRequested,
+  };
+  window.quillfern = watch;
+
+  // The largest whole number of device pixels per screen pixel that fits the window, so every
+  // pixel of the screen is a sharp square of the same size.
+  function fitScreen() {
+    const ratio = window.devicePixelRatio || 1;
+    const room = document.getElementById('controls').offsetHeight + 48;
+    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / width,
+                                                   (window.innerHeight - room) * ratio / height)));
+    canvas.style.width = (width * scale / ratio) + 'px';
+    canvas.style.height = (height * scale / ratio) + 'px';
+  }
+
+  function drawFrame(now) {
+    frameRequested = false;
+    image.data.set(Module.HEAPU8.subarray(framePointer, framePointer + width * height * 4));
+    context.putImageData(image, 0, 0);
+    watch.framesDrawn += 1;
+    if (watch.firstFrameAt === null) watch.firstFrameAt = performance.now();
+    if (keyDownAt !== null) {
+      watch.keyLatencies.push(performance.now() - keyDownAt);
+      keyDownAt = null;
+    }
+  }
+
+  function showPrintout() {
+    printoutRequested = false;
+    printout.textContent = printedText.replace(/\r\n/g, '\n');
+    printoutPanel.hidden = printedBytes.length === 0;
+  }
+
+  function say(text) {
+    status.textContent = text;
+  }
+
+  function download(bytes, name, type) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type }));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  // Writes the working directory through to IndexedDB, one write at a time; 0 when stored.
+  function storeFiles() {
+    stored = stored.then(() => new Promise((resolve) => {
+      FS.syncfs(false, (error) => resolve(error ? 1 : 0));
+    }));
+    return stored;
+  }
+
+  function focusScreen() {
+    if (running) canvas.focus();
+  }
+
+  async function run() {
+    running = true;
+    watch.endedWith = null;
+    ended.hidden = true;
+    printedBytes = [];
+    printedText = '';
+    showPrintout();
+    focusScreen();
+    const status = await Module.ccall('quillfernRun', 'number',
+      ['string', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
+      [fontPath, ...fixedClock()], { async: true });
+    running = false;
+    wake = null;
+    watch.endedWith = status;
+    endedMessage.textContent = 'Quillfern has ended.';
+    ended.hidden = false;
+    document.getElementById('start-again').focus();
+  }
+
+  const page = {
+    present(pointer) {
+      framePointer = pointer;
+      if (!frameRequested) {
+        frameRequested = true;
+        requestAnimationFrame(drawFrame);
+      }
+    },
+    showScreen() {
+      ended.hidden = true;
+    },
+    // A short tone; where the browser allows no sound, a flash of the screen.
+    bell() {
+      try {
+        const audio = page.audio || (page.audio = new AudioContext());
+        if (audio.state === 'suspended') audio.resume();
+        const tone = audio.createOscillator();
+        const volume = audio.createGain();
+        tone.type = 'square';
+        tone.frequency.value = 800;
+        volume.gain.value = 0.05;
+        tone.connect(volume).connect(audio.destination);
+        tone.start();
+        tone.stop(audio.currentTime + 0.15);
+      } catch (error) {
+        canvas.animate([{ filter: 'invert(1)' }, { filter: 'none' }], 150);
+      }
+    },
+    waitForKey(milliseconds) {
+      return new Promise((resolve) => {
+        const timer = milliseconds >= 0 ? setTimeout(() => end(), milliseconds) : 0;
+        function end() {
+          clearTimeout(timer);
+          wake = null;
+          resolve();
+        }
+        wake = end;
+      });
+    },
+    storeFiles,
+    printByte(byte, character) {
+      printedBytes.push(byte);
+      printedText += byte === 10 ? '\n' : byte === 13 ? '\r' : String.fromCodePoint(character);
+      if (!printoutRequested) {
+        printoutRequested = true;
+        requestAnimationFrame(showPrintout);
+      }
+    },
+    endPrintJob() {
+      showPrintout();
+    },
+    startFailed(message) {
+      say('Quillfern could not start: ' + message);
+    },
+  };
+
+  function writeText(pointer, text) {
+    Module.stringToUTF8(text, pointer, 64);
+    return pointer;
+  }
+
+  window.addEventListener('keydown', (event) => {
+    if (!running || event.isComposing || !keyBuffers) return;
+    const characters = [...event.key];
+    const character = characters.length === 1 ? characters[0].codePointAt(0) : 0;
+    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
+      (event.altKey ? 4 : 0) | (event.getModifierState('AltGraph') ? 8 : 0);
+    // Called directly, not through ccall: the program is suspended in its wait meanwhile, and
+    // this call does not wait.
+    const taken = Module._quillfernKeyDown(writeText(keyBuffers, event.code),
+      writeText(keyBuffers + 64, event.key), character, modifiers);
+    if (taken) {
+      event.preventDefault();
+      if (keyDownAt === null) keyDownAt = performance.now();
+    }
+    if (wake) wake();
+  });
+
+  document.getElementById('screen-area').addEventListener('click', focusScreen);
+  document.getElementById('start-again').addEventListener('click', run);
+  document.getElementById('download-budget').addEventListener('click', () => {
+    try {
+      download(FS.readFile(directory + '/' + budgetName), budgetName, 'application/octet-stream');
+      say('');
+    } catch (error) {
+      say('There is no ' + budgetName + ' yet: SAVE BUDGET writes one.');
+    }
+    focusScreen();
+  });
+  document.getElementById('open-budget').addEventListener('click', () => budgetFile.click());
+  budgetFile.addEventListener('change', async () => {
+    const file = budgetFile.files[0];
+    budgetFile.value = '';
+    if (!file) return;
+    FS.writeFile(directory + '/' + budgetName, new Uint8Array(await file.arrayBuffer()));
+    say(await storeFiles() === 0 ? file.name + ' is now ' + budgetName + ': OPEN BUDGET reads it.'
+                                 : file.name + ' is in place but the browser did not store it.');
+    focusScreen();
+  });
+  document.getElementById('print-printout').addEventListener('click', () => window.print());
+  document.getElementById('download-printout').addEventListener('click', () => {
+    download(new Uint8Array(printedBytes), 'PRINTOUT.PRN', 'application/octet-stream');
+    focusScreen();
+  });
+  window.addEventListener('resize', fitScreen);
+  fitScreen();
+
+  window.Module = {
+    // The working directory lives in IndexedDB; the font and the help text come from the site
+    // every time, so the site's own copy is the one used.
+    preRun: [() => {
+      addRunDependency('quillfern-files');
+      FS.mkdir(directory);
+      FS.mount(IDBFS, {}, directory);
+      FS.mkdir('/site');
+      const loaded = new Promise((resolve) => FS.syncfs(true, () => resolve()));
+      Promise.all([siteFiles, loaded]).then(([[font, help]]) => {
+        FS.writeFile(fontPath, font);
+        FS.writeFile(directory + '/READAT.TXT', help);
+        FS.chdir(directory);
+        removeRunDependency('quillfern-files');
+      }, (error) => say('Quillfern could not load: ' + error.message));
+    }],
+    onRuntimeInitialized() {
+      keyBuffers = Module._malloc(128);
+      run();
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    page,
+  };
+})();

@@ -1,0 +1,58 @@
+# The web build: the program compiled to WebAssembly as a static site in build-web/site/, made
+# by `emcmake cmake -S . -B build-web -G Ninja` and `cmake --build build-web --target site`.
+# Included from the root CMakeLists.txt under emcmake, after the core libraries.
+
+# Of the operating system's services a browser has the files (emscripten's file system over
+# IndexedDB), the clock and the console font; no printer ports, signals or child programs.
+add_library(quillfern_os STATIC
+  src/platform/os/built_in_pause.cpp
+  src/platform/os/clock.cpp
+  src/platform/os/font_file.cpp
+  src/platform/os/os_errors.cpp
+  src/platform/os/posix_file_service.cpp)
+target_include_directories(quillfern_os PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(quillfern_os PUBLIC quillfern_warnings quillfern_files quillfern_console)
+
+quillfern_library(quillfern_browser src/platform/browser quillfern_os quillfern_files
+  quillfern_console)
+
+set(site_directory ${CMAKE_BINARY_DIR}/site)
+
+add_executable(quillfern src/app/browser_main.cpp)
+target_link_libraries(quillfern PRIVATE quillfern_shell quillfern_browser)
+set_target_properties(quillfern PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site_directory})
+# Asyncify lets the program's blocking waits yield to the browser; its stack must hold the
+# deepest wait (a line entry inside the dialogue inside the menu). The page calls the entry and
+# the key handler, and reaches the file system to mount, fill and download from it.
+target_link_options(quillfern PRIVATE
+  -O2
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=65536
+  -sENVIRONMENT=web
+  -sFORCE_FILESYSTEM=1
+  -lidbfs.js
+  "-sEXPORTED_FUNCTIONS=['_quillfernRun','_quillfernKeyDown','_malloc']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','IDBFS','stringToUTF8']")
+
+# The page, the help text and the console font beside the program. The font is the system's
+# (GPL, so served as its own file, not compiled in), unpacked here because the browser build
+# has no zlib.
+set(console_font /usr/share/consolefonts/default8x16.psf.gz)
+set(page_files index.html page.js style.css)
+set(site_files ${site_directory}/default8x16.psf ${site_directory}/READAT.TXT)
+add_custom_command(OUTPUT ${site_directory}/default8x16.psf
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${site_directory}
+  COMMAND sh -c "gzip -dc \"$1\" > \"$2\"" sh ${console_font} ${site_directory}/default8x16.psf
+  DEPENDS ${console_font}
+  COMMENT "Unpacking the console font into the site"
+  VERBATIM)
+add_custom_command(OUTPUT ${site_directory}/READAT.TXT
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/READAT.TXT ${site_directory}/READAT.TXT
+  DEPENDS ${CMAKE_SOURCE_DIR}/READAT.TXT)
+foreach(file IN LISTS page_files)
+  add_custom_command(OUTPUT ${site_directory}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${site_directory}/${file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${file})
+  list(APPEND site_files ${site_directory}/${file})
+endforeach()
+add_custom_target(site ALL DEPENDS quillfern ${site_files})
