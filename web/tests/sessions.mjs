@@ -27,7 +27,8 @@ export const sessions = [
   { name: 'the menu after SAVE BUDGET', keys: `${saved} ` },
   { name: 'the first page of HELP', keys: '{Shift}9' },
   { name: 'the third page of HELP', keys: '{Shift}9  ' },
-  { name: 'the menu after the last page of HELP and its pause', keys: '{Shift}9    ' },
+  { name: 'the last page of HELP and its pause', keys: '{Shift}9   ' },
+  { name: 'the menu after HELP', keys: '{Shift}9     ' },
   { name: 'the menu after PRINT BUDGET', keys: `${negativeWeekAtMenu}4 ` },
   // The last digit of the report's location comes from the column of the failing call, which
   // GCC (the headless program) and clang (the web build) count differently: that one cell is
