@@ -3,7 +3,8 @@
 # Included from the root CMakeLists.txt under emcmake, after the core libraries.
 
 # Of the operating system's services a browser has the files (emscripten's file system over
-# IndexedDB), the clock and the console font; no printer ports, signals or child programs.
+# IndexedDB), the clock and the console font; no printer ports, signals or child programs (the
+# browser back end answers the files' checks for signals itself).
 add_library(quillfern_os STATIC
   src/platform/os/built_in_pause.cpp
   src/platform/os/clock.cpp
