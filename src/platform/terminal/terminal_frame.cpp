@@ -125,30 +125,18 @@ char32_t boxCharacter(const LineArms& arms) {
 
 namespace {
 
-void composeRow(const Console::Grid& grid, const Console::Surface& surface,
-                std::optional<CellPosition> mark, int row, TerminalFrame& frame) {
-    for (int column = 1; column <= Console::columns; ++column) {
-        const std::size_t index = Console::cellIndex(row, column);
-        const Cell& cell = grid[index];
-        TerminalCell& shown = frame.cells[index];
-        shown = {cp437ToUnicode(cell.character), cell.colour};
-        // The mark lights the whole cell, which must not read as lines.
-        const bool marked = mark && mark->row == row && mark->column == column;
-        if (!isBlank(cell.character) || marked) continue;
-        const char32_t line = boxCharacter(lineArmsOf(surface, row, column));
-        if (line != U' ') shown = {line, lineColourOf(surface, row, column)};
-    }
+void composeCell(const Console::Grid& grid, const Console::Surface& surface,
+                 std::optional<CellPosition> mark, int row, int column, TerminalFrame& frame) {
+    const std::size_t index = Console::cellIndex(row, column);
+    const Cell& cell = grid[index];
+    TerminalCell& shown = frame.cells[index];
+    shown = {cp437ToUnicode(cell.character), cell.colour};
+    // The mark lights the whole cell, which must not read as lines.
+    const bool marked = mark && mark->row == row && mark->column == column;
+    if (!isBlank(cell.character) || marked) return;
+    const char32_t line = boxCharacter(lineArmsOf(surface, row, column));
+    if (line != U' ') shown = {line, lineColourOf(surface, row, column)};
 }
-
-bool sameRow(const Console::Grid& first, const Console::Grid& second, int row) {
-    const auto begin = static_cast<std::ptrdiff_t>(Console::cellIndex(row, 1));
-    return std::equal(first.begin() + begin, first.begin() + begin + Console::columns,
-                      second.begin() + begin, [](const Cell& left, const Cell& right) {
-                          return left.character == right.character && left.colour == right.colour;
-                      });
-}
-
-constexpr std::size_t bandSize = static_cast<std::size_t>(Console::width * Console::cellHeight);
 
 }  // namespace
 
@@ -156,30 +144,33 @@ TerminalFrame composeTerminalFrame(const Console::Grid& grid, const Console::Sur
                                    std::optional<CellPosition> mark) {
     TerminalFrame frame;
     frame.cursor = mark;
-    for (int row = 1; row <= Console::rows; ++row) composeRow(grid, surface, mark, row, frame);
+    for (int row = 1; row <= Console::rows; ++row) {
+        for (int column = 1; column <= Console::columns; ++column) {
+            composeCell(grid, surface, mark, row, column, frame);
+        }
+    }
     return frame;
 }
 
 const TerminalFrame& TerminalFrameComposer::compose(const Console& console) {
     const std::optional<CellPosition> mark = console.markedCell();
-    const Console::Grid& grid = console.grid();
-    const Console::Surface& surface = console.surface();
+    const CellSet& changed = console.changedCells();
+    const auto isMark = [](std::optional<CellPosition> at, int row, int column) {
+        return at && at->row == row && at->column == column;
+    };
     for (int row = 1; row <= Console::rows; ++row) {
-        const std::size_t band = static_cast<std::size_t>(row - 1) * bandSize;
-        const bool markMoved =
-            (frame_.cursor && frame_.cursor->row == row) != (mark && mark->row == row) ||
-            (mark && mark->row == row && frame_.cursor->column != mark->column);
-        if (composed_ && !markMoved && sameRow(grid, grid_, row) &&
-            std::equal(surface.begin() + static_cast<std::ptrdiff_t>(band),
-                       surface.begin() + static_cast<std::ptrdiff_t>(band + bandSize),
-                       surface_.begin() + static_cast<std::ptrdiff_t>(band))) {
-            continue;
+        const bool markRow =
+            (mark && mark->row == row) || (frame_.cursor && frame_.cursor->row == row);
+        if (composed_ && !markRow && !changed.rowHasAny(row)) continue;
+        for (int column = 1; column <= Console::columns; ++column) {
+            // A cell the mark came to or left is composed again even where its pixels did not
+            // change: a marked cell never reads as lines.
+            if (composed_ && !changed.contains(row, column) && !isMark(mark, row, column) &&
+                !isMark(frame_.cursor, row, column)) {
+                continue;
+            }
+            composeCell(console.grid(), console.surface(), mark, row, column, frame_);
         }
-        composeRow(grid, surface, mark, row, frame_);
-        std::copy_n(surface.begin() + static_cast<std::ptrdiff_t>(band), bandSize,
-                    surface_.begin() + static_cast<std::ptrdiff_t>(band));
-        const auto first = static_cast<std::ptrdiff_t>(Console::cellIndex(row, 1));
-        std::copy_n(grid.begin() + first, Console::columns, grid_.begin() + first);
     }
     frame_.cursor = mark;
     composed_ = true;

@@ -45,16 +45,15 @@ TerminalFrame composeTerminalFrame(const Console::Grid& grid, const Console::Sur
                                    std::optional<CellPosition> mark);
 
 // The frame of a console kept from one present to the next. Finding the line characters reads
-// every pixel of a blank cell, and a key changes one or two rows of cells, so only the rows whose
-// characters, pixels or mark changed since the last frame are composed again.
+// every pixel of a blank cell, and a key changes a cell or two, so only the cells the console
+// says changed since the last frame (and those the mark came to or left) are composed again.
 class TerminalFrameComposer {
   public:
+    // To be called for every frame the console presents, since each says only what changed.
     const TerminalFrame& compose(const Console& console);
 
   private:
     TerminalFrame frame_;
-    Console::Grid grid_{};
-    Console::Surface surface_{};
     bool composed_ = false;
 };
 
