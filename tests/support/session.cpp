@@ -84,7 +84,8 @@ SessionResult runSession(const SessionOptions& options) {
 
     ObservedHost host(
         parseKeyScript(options.keys),
-        HeadlessOptions{options.clock, options.consoleRedirected, {}, nullptr, options.keepsSurface},
+        HeadlessOptions{
+            options.clock, options.consoleRedirected, {}, nullptr, options.keepsSurface},
         options.onPresent);
     PosixFileService realFiles;
     const std::unique_ptr<PrinterPort> realPrinterPort =
