@@ -17,38 +17,8 @@ function row(what, figure, yardstick, judgement, met) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// The CPU seconds used so far by a process and all its descendants (the browser's renderer,
-// GPU and utility processes).
-function cpuSeconds(root) {
-  const ticksPerSecond = 100;
-  const children = new Map();
-  const ticks = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const parent = Number(fields[1]);
-      ticks.set(Number(name), Number(fields[11]) + Number(fields[12]));
-      if (!children.has(parent)) children.set(parent, []);
-      children.get(parent).push(Number(name));
-    } catch {
-      // A process that ended while the list was read.
-    }
-  }
-  let total = 0;
-  const pending = [root];
-  while (pending.length > 0) {
-    const pid = pending.pop();
-    total += ticks.get(pid) || 0;
-    pending.push(...(children.get(pid) || []));
-  }
-  return total / ticksPerSecond;
-}
-
 const server = await serveSite();
 const browser = await launchBrowser();
-const browserPid = browser.process ? browser.process().pid : null;
 try {
   // A page with nothing but a canvas filled at its first animation frame: the least a page that
   // shows a screen costs from the same server and browser.
@@ -109,8 +79,10 @@ try {
     await context.close();
   }
 
-  // The idle main menu on the real clock, against the same browser showing a blank page.
-  if (browserPid !== null) {
+  // The idle main menu on the real clock: the time the page's main thread spends in tasks, as
+  // the browser counts it, against the same browser showing a blank page. (The whole browser's
+  // processes are not counted: headless Chromium's own upkeep outweighs any page.)
+  {
     const idleCpu = async (url) => {
       const context = await browser.newContext();
       const page = await context.newPage();
@@ -120,19 +92,21 @@ try {
         await page.keyboard.press('Shift');
         await settle(page);
       }
+      const session = await context.newCDPSession(page);
+      await session.send('Performance.enable');
+      const taskSeconds = async () => (await session.send('Performance.getMetrics')).metrics
+        .find((metric) => metric.name === 'TaskDuration').value;
       await page.waitForTimeout(1000);
-      const before = cpuSeconds(browserPid);
+      const before = await taskSeconds();
       await page.waitForTimeout(IDLE_SECONDS * 1000);
-      const used = cpuSeconds(browserPid) - before;
+      const used = (await taskSeconds()) - before;
       await context.close();
       return (100 * used) / IDLE_SECONDS;
     };
     const blank = await idleCpu('about:blank');
     const menu = await idleCpu(`${server.url}index.html`);
-    row('idle main menu, browser (all its processes)', `${menu.toFixed(2)} % of a core`,
-      `${blank.toFixed(2)} % (a blank page)`, 'goal < 0.5 %', menu < 0.5);
-  } else {
-    row('idle main menu, browser', '-', '-', 'the browser process is not known', null);
+    row('idle main menu, browser (the page\'s main thread)', `${menu.toFixed(3)} % of a core`,
+      `${blank.toFixed(3)} % (a blank page)`, 'goal < 0.5 %', menu < 0.5);
   }
 } finally {
   await browser.close();

@@ -4,8 +4,9 @@
 # the bytes the terminal is sent per typed character, the number conversions, printing a budget
 # to a PDF document and peak memory.
 # Builds a release build of its own first. The terminal rows run in a pseudo-terminal and under
-# tmux, the window rows under a virtual X server; a row whose tool is missing is skipped with a
-# note. Takes about a minute.
+# tmux, the window rows under a virtual X server, the browser rows in headless Chromium (the web
+# build beside the release build); a row whose tool is missing is skipped with a note. Takes about
+# a minute, and a few more for a first web build.
 # Usage: bench/figures.sh [BUILD_DIRECTORY]      (default build-release)
 # Needs what .ci/run installs: cmake, ninja, python3, /usr/bin/time; tmux; Xvfb and xdotool.
 set -eu
@@ -490,12 +491,41 @@ def window_rows(environment):
                 process.kill()
                 process.wait()
 
+def browser():
+    """The web build in headless Chromium (bench/browser.mjs), when emscripten, Chromium, Node.js
+    and npm are installed: the site is built beside the release build, web/tests' packages are
+    installed from its lock file when missing."""
+    missing = [name for name in ("emcmake", "chromium", "node", "npm") if not shutil.which(name)]
+    if missing:
+        skip("browser rows", f"{', '.join(missing)} not installed")
+        return
+    web_build = f"{build}-web"
+    built = subprocess.run(f"emcmake cmake -S '{source_directory}' -B '{web_build}' -G Ninja && "
+                           f"cmake --build '{web_build}' --target site", shell=True,
+                           capture_output=True, text=True)
+    if built.returncode != 0:
+        skip("browser rows", "the web build failed:\n" + built.stdout[-2000:] + built.stderr[-2000:])
+        return
+    tests = f"{source_directory}/web/tests"
+    if not os.path.isdir(f"{tests}/node_modules"):
+        subprocess.run(["npm", "ci", "--no-audit", "--no-fund"], cwd=tests, check=True,
+                       capture_output=True)
+    measured = subprocess.run(["node", f"{source_directory}/bench/browser.mjs"],
+                              env={**os.environ, "QUILLFERN_SITE": f"{web_build}/site"},
+                              capture_output=True, text=True, timeout=600)
+    if measured.returncode != 0 or not measured.stdout.strip():
+        skip("browser rows", "bench/browser.mjs gave no figures: " + measured.stderr[-2000:])
+        return
+    for entry in json.loads(measured.stdout.strip().splitlines()[-1]):
+        rows.append(tuple(entry))
+
 try:
     headless()
     conversions()
     printing()
     terminal()
     window()
+    browser()
 finally:
     os.chdir("/")
     shutil.rmtree(scratch, ignore_errors=True)
