@@ -38,7 +38,7 @@ void runScript(benchmark::State& state, const std::string& keys) {
         HeadlessHost host(script, options);
         try {
             benchmark::DoNotOptimize(runProgram(host, font(), {files, *printerPort, interpreter},
-                                                ProgramSettings{std::chrono::milliseconds(0), {}}));
+                                                ProgramSettings{std::chrono::milliseconds(0), {}, nullptr}));
         } catch (const ScriptExhausted&) {
             state.SkipWithError("the script ran out");
             break;

@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BudgetSheet sheet;
     ErrorTrap trap;
     DialogueState dialogue;
+    StoredBudget stored;
     try {
-        loadBudget(console, sheet, channel, trap, dialogue);
+        loadBudget(console, sheet, channel, trap, dialogue, stored);
         if (channel.isOpen()) std::abort();
     } catch (const RunTimeError& error) {
         if (error.code() != inputPastEndOfFile && error.code() != overflow &&

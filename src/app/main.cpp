@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/ending_notes.h"
 #include "app/installed_help.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/key_script.h"
@@ -103,6 +104,14 @@ void tellWherePrintingWent(const SystemPrinterPort& port) {
     if (!note.empty()) std::fprintf(stderr, "quillfern: %s\n", note.c_str());
 }
 
+// Once the run is over and the display given back: why it ended and where unsaved work went.
+void tellHowTheRunEnded(const ProgramEnding& ending, ReportRepeat repeat) {
+    std::error_code failed;
+    const std::filesystem::path directory = std::filesystem::current_path(failed);
+    const std::string notes = endingNotes(ending, repeat, failed ? "." : directory.string());
+    std::fputs(notes.c_str(), stderr);
+}
+
 int runHeadless(const CommandLine& line, const Font& font) {
     std::ifstream keysFile;
     std::unique_ptr<ScriptSource> script = line.keysFile
@@ -122,6 +131,8 @@ int runHeadless(const CommandLine& line, const Font& font) {
     // A standing clock marks a scripted run that wants the same result every time, at once.
     ProgramSettings settings;
     settings.installedHelpFiles = installedHelpFiles();
+    ProgramEnding ending;
+    settings.ending = &ending;
     if (line.clock) settings.keyPromptPause = std::chrono::milliseconds(0);
 
     int status = 0;
@@ -132,6 +143,8 @@ int runHeadless(const CommandLine& line, const Font& font) {
         std::fprintf(stderr, "quillfern: %s\n", exhausted.what());
         status = scriptExhaustedStatus;
     }
+    // The report is on the screen dump; only the recovery file is told.
+    tellHowTheRunEnded(ending, ReportRepeat::skip);
     tellWherePrintingWent(*printerPort);
 
     std::vector<ScreenCells> snapshots = host.snapshots();
@@ -183,11 +196,18 @@ int runOnDisplay(const CommandLine& line, const Font& font) {
     PosixFileService files;
     const std::unique_ptr<SystemPrinterPort> printerPort = makePrinterPort(line.printer);
     SystemCommandInterpreter interpreter;
+    ProgramSettings settings;
+    settings.installedHelpFiles = installedHelpFiles();
+    ProgramEnding ending;
+    settings.ending = &ending;
+    // Where the console is redirected, the report itself went to standard output.
+    const ReportRepeat repeat =
+        host->consoleRedirected() ? ReportRepeat::skip : ReportRepeat::repeat;
     try {
-        ProgramSettings settings;
-        settings.installedHelpFiles = installedHelpFiles();
         const int status =
             runProgram(*host, font, ProgramServices{files, *printerPort, interpreter}, settings);
+        // The program ended by restoring the display, so this stands on the terminal after it.
+        tellHowTheRunEnded(ending, repeat);
         tellWherePrintingWent(*printerPort);
         return status;
     } catch (const std::exception& error) {

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view lineEnd = "\r\n";
 constexpr std::string_view moduleField = "BUDGET3 ";
+constexpr std::string_view breakMessage = "*Break*";
 
 }  // namespace
 
@@ -24,6 +25,7 @@ void Termination::writeReport(const RunTimeError& error) {
     report += moduleField;
     report += " at address ";
     report += errorLocation(error.site());
+    reportLines_.push_back(report.substr(lineEnd.size()));
     report += lineEnd;
     console_.writeConsoleOutput(report);
 }
@@ -40,7 +42,8 @@ void Termination::endProgram() {
 
 void Termination::breakProgram() {
     console_.discardTypeAhead();
-    console_.writeConsoleOutput("*Break*");
+    console_.writeConsoleOutput(breakMessage);
+    reportLines_.emplace_back(breakMessage);
     errorCode_ = breakCode;
     terminateProgram(KeyPrompt::show);
 }
@@ -72,8 +75,23 @@ void Termination::awaitKeyPrompt() {
     console_.writeConsoleOutput(lineEnd);
 }
 
+void Termination::runUnplannedEndTask() {
+    if (unplannedEndTask_ == nullptr || unplannedEndTaskRun_) return;
+    unplannedEndTaskRun_ = true;
+    unplannedEndTask_->atUnplannedEnd();
+}
+
+int Termination::shutDown() {
+    closeResources();
+    runUnplannedEndTask();
+    console_.restoreStartupMode();
+    return 0;
+}
+
 void Termination::terminateProgram(KeyPrompt prompt) {
     closeResources();
+    // Before the prompt, which may wait long or never be answered.
+    if (prompt == KeyPrompt::show) runUnplannedEndTask();
     if (prompt == KeyPrompt::show && errorCode_ != 0 && !console_.consoleRedirected()) {
         awaitKeyPrompt();
     }

@@ -2,7 +2,10 @@
 // `ErrorTrap` (the running operation is abandoned, the file channel freed, and the main menu
 // starts again) or is fatal: a one-line report, the key prompt, and the end. The normal end, the
 // fatal end and the end after a break share terminateProgram, which closes every open resource
-// and leaves the process with status 0.
+// and leaves the process with status 0; the host ending the run (the window closed, a signal) is
+// ended here too, by shutDown. Every end but the person's own choice first runs the unplanned-end
+// task, which keeps the work that would be lost, and the report lines shown are kept so that the
+// top level can repeat them once the display is gone.
 #pragma once
 
 #include <chrono>
@@ -10,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/run_time_error.h"
+#include "console/text.h"
 
 namespace quillfern {
 
@@ -21,6 +25,16 @@ class OpenResource {
     // Writes out what is buffered and closes; may raise a RunTimeError (reported as a further
     // fatal line, after which the remaining resources are still closed).
     virtual void closeAtEnd() = 0;
+};
+
+// Work done when the program ends other than by the person's choice (a fatal report, a break,
+// the host shutting the run down), once the open resources are closed and before the key prompt:
+// the recovery of an unsaved budget registers here.
+class UnplannedEndTask {
+  public:
+    virtual ~UnplannedEndTask() = default;
+    // Must not throw: it reports its own failure, and the end goes on.
+    virtual void atUnplannedEnd() noexcept = 0;
 };
 
 enum class TrapState { disarmed, armed };
@@ -62,6 +76,7 @@ class Termination {
         : console_(console), keyPromptPause_(keyPromptPause) {}
 
     void registerResource(OpenResource& resource) { resources_.push_back(&resource); }
+    void setUnplannedEndTask(UnplannedEndTask& task) { unplannedEndTask_ = &task; }
 
     int errorCode() const { return errorCode_; }
 
@@ -71,7 +86,16 @@ class Termination {
     [[noreturn]] void endProgram();
     // "*Break*" at the cursor, then terminateProgram with the key prompt.
     [[noreturn]] void breakProgram();
+    // The key prompt is asked for by exactly the ends the person did not choose, which also run
+    // the unplanned-end task.
     [[noreturn]] void terminateProgram(KeyPrompt prompt);
+    // The host ended the run (the window closed, SIGTERM or SIGHUP), possibly during the key
+    // prompt of an end already under way: the resources closed, the unplanned-end task, the
+    // display restored. Returns the exit status.
+    int shutDown();
+
+    // The lines of the fatal reports and the "*Break*" shown in this run, without line ends.
+    const std::vector<TextString>& reportLines() const { return reportLines_; }
 
     // Writes out and closes every registered resource; a failure is reported as a fatal line and
     // the others are still closed. Also used when a run is cut short from outside the program.
@@ -80,11 +104,16 @@ class Termination {
   private:
     void writeReport(const RunTimeError& error);
     void awaitKeyPrompt();
+    // Runs the unplanned-end task, once however many ends overlap.
+    void runUnplannedEndTask();
 
     Console& console_;
     std::chrono::milliseconds keyPromptPause_;
     std::vector<OpenResource*> resources_;
     int errorCode_ = 0;
+    UnplannedEndTask* unplannedEndTask_ = nullptr;
+    bool unplannedEndTaskRun_ = false;
+    std::vector<TextString> reportLines_;
 };
 
 }  // namespace quillfern

@@ -8,6 +8,8 @@
 // file is opened, then brings back the main menu.
 #pragma once
 
+#include <string>
+
 #include "budget/budget_sheet.h"
 #include "budget/dialogue.h"
 #include "console/console.h"
@@ -18,10 +20,30 @@ namespace quillfern {
 
 inline constexpr const char* budgetFileName = "BUDGET.DAT";
 
+// The sheet as it last went to or came from the budget file in this run: as last saved, or as
+// last loaded whole. At the start it is the untouched sheet, so a run that changed nothing has
+// nothing unsaved.
+class StoredBudget {
+  public:
+    void record(const BudgetSheet& sheet) { stored_ = sheet; }
+    // Whether `sheet` holds what was stored: the descriptions, amounts and salary (the totals
+    // follow from them).
+    bool matches(const BudgetSheet& sheet) const;
+
+  private:
+    BudgetSheet stored_{};
+};
+
+// The whole sheet written to `name` in the budget file's format, through the channel: SAVE
+// BUDGET's writing, and the one writer of the format.
+void writeBudgetFile(const BudgetSheet& sheet, FileChannel& channel, const std::string& name,
+                     CallSite site = CallSite::current());
+
 // Main-menu key 3: a cleared screen, the file written, and nothing else shown.
-void saveBudget(Console& console, const BudgetSheet& sheet, FileChannel& channel);
+void saveBudget(Console& console, const BudgetSheet& sheet, FileChannel& channel,
+                StoredBudget& stored);
 // Main-menu key 2: the worksheet drawn row by row as the file is read, then the edit question.
 void loadBudget(Console& console, BudgetSheet& sheet, FileChannel& channel, ErrorTrap& trap,
-                DialogueState& dialogue);
+                DialogueState& dialogue, StoredBudget& stored);
 
 }  // namespace quillfern

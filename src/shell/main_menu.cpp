@@ -141,9 +141,10 @@ void dispatch(Program& program) {
     if (key == "1") {
         newBudget(console, program.sheet, program.dialogue);
     } else if (key == "2") {
-        loadBudget(console, program.sheet, program.channel, program.trap, program.dialogue);
+        loadBudget(console, program.sheet, program.channel, program.trap, program.dialogue,
+                   program.stored);
     } else if (key == "3") {
-        saveBudget(console, program.sheet, program.channel);
+        saveBudget(console, program.sheet, program.channel, program.stored);
     } else if (key == "4") {
         printBudget(console, program.sheet, program.printer);
     } else if (key == "9") {

@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/termination.h"
 #include "console/text.h"
+#include "files/budget_file.h"
 #include "files/file_channel.h"
 #include "files/help_viewer.h"
 #include "files/printer.h"
@@ -26,6 +27,7 @@ struct Program {
     CommandInterpreter& interpreter;
     ErrorTrap trap{};
     BudgetSheet sheet{};
+    StoredBudget stored{};  // the sheet as last saved or loaded
     DialogueState dialogue{};
     TextString menuKey{};  // the key text last taken by the menu poll
     // Where HELP looks when the current directory holds no READAT.TXT.

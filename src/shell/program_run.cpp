@@ -1,5 +1,6 @@
 #include "shell/program_run.h"
 
+#include "files/budget_recovery.h"
 #include "shell/main_menu.h"
 #include "shell/program.h"
 #include "shell/title_screen.h"
@@ -16,6 +17,19 @@ int runProgram(Host& host, const Font& font, ProgramServices services,
     termination.registerResource(printer);
     Program program{console, termination, channel, printer, services.interpreter};
     program.installedHelpFiles = settings.installedHelpFiles;
+    BudgetRecovery recovery(program.sheet, program.stored, channel);
+    termination.setUnplannedEndTask(recovery);
+    // However the run ends, also by an exception of the host's, the caller learns what to tell.
+    struct EndingRecord {
+        const Termination& termination;
+        const BudgetRecovery& recovery;
+        ProgramEnding* ending;
+        ~EndingRecord() {
+            if (ending == nullptr) return;
+            ending->reportLines = termination.reportLines();
+            ending->recovery = recovery.outcome();
+        }
+    } record{termination, recovery, settings.ending};
 
     try {
         try {
@@ -29,10 +43,8 @@ int runProgram(Host& host, const Font& font, ProgramServices services,
     } catch (const ProgramExit& exit) {
         return exit.status;
     } catch (const HostShutdown&) {
-        // The person closed the window or the process was told to stop: the end of choice 0.
-        termination.closeResources();
-        console.restoreStartupMode();
-        return 0;
+        // The person closed the window or the process was told to stop.
+        return termination.shutDown();
     } catch (...) {
         console.present();
         termination.closeResources();

@@ -10,6 +10,7 @@
 #include "console/font.h"
 #include "console/host.h"
 #include "console/termination.h"
+#include "files/budget_recovery.h"
 #include "files/file_service.h"
 #include "files/help_viewer.h"
 #include "files/printer.h"
@@ -23,11 +24,20 @@ struct ProgramServices {
     CommandInterpreter& interpreter;
 };
 
+// What the person is told once the run is over and the display given back, so that it stands on
+// the terminal after the program's screen is gone.
+struct ProgramEnding {
+    std::vector<TextString> reportLines;  // the fatal reports and "*Break*" shown, in order
+    RecoveryOutcome recovery;             // whether an unsaved budget was kept in BUDGET.SAV
+};
+
 struct ProgramSettings {
     // The pause before the key prompt takes its key; scripted runs with a standing clock skip it.
     std::chrono::milliseconds keyPromptPause = Termination::standardKeyPromptPause;
     // The help installed with the program, for HELP where the current directory has none.
     std::vector<std::string> installedHelpFiles;
+    // Filled in at the end of the run, however it ends; nothing when null.
+    ProgramEnding* ending = nullptr;
 };
 
 // Runs the program and returns its exit status (0 whenever the program ends by itself, and when

@@ -183,10 +183,11 @@ LoadOutcome load(const std::string& contents, const BudgetSheet& before = {}) {
     FileChannel channel(files);
     ErrorTrap trap;
     DialogueState dialogue;
+    StoredBudget stored;
     LoadOutcome outcome;
     outcome.sheet = before;
     try {
-        loadBudget(test.console, outcome.sheet, channel, trap, dialogue);
+        loadBudget(test.console, outcome.sheet, channel, trap, dialogue, stored);
     } catch (const RunTimeError& error) {
         outcome.error = error.code();
     }

@@ -52,7 +52,7 @@ TEST(ProgramRun, HostShutdownEndsLikeChoiceZero) {
     CountingPrinterPort port;
     SystemCommandInterpreter interpreter;
     const int status = runProgram(host, testing::testFont(), {files, port, interpreter},
-                                  ProgramSettings{std::chrono::milliseconds(0), {}});
+                                  ProgramSettings{std::chrono::milliseconds(0), {}, nullptr});
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(host.restored());
     EXPECT_EQ(port.opens, 1);

@@ -97,9 +97,9 @@ SessionResult runSession(const SessionOptions& options) {
 
     SessionResult result;
     try {
-        result.status =
-            runProgram(host, testFont(), services,
-                       ProgramSettings{std::chrono::milliseconds(0), options.installedHelpFiles});
+        result.status = runProgram(host, testFont(), services,
+                                   ProgramSettings{std::chrono::milliseconds(0),
+                                                   options.installedHelpFiles, &result.ending});
     } catch (const ScriptExhausted&) {
         result.status = scriptExhaustedStatus;
     }

@@ -18,6 +18,7 @@
 #include "files/help_viewer.h"
 #include "files/printer.h"
 #include "platform/headless/headless_host.h"
+#include "shell/program_run.h"
 
 namespace quillfern::testing {
 
@@ -51,6 +52,7 @@ struct SessionResult {
     std::vector<std::string> colours;
     std::string consoleOutput;  // what the fatal report wrote to standard output, if redirected
     int bells = 0;
+    ProgramEnding ending;  // the report lines and the recovery file's outcome
 
     const std::string& finalScreen() const { return screens.back(); }
     const std::string& finalColours() const { return colours.back(); }

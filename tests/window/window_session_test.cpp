@@ -183,7 +183,8 @@ TEST(WindowSession, CtrlPauseBreaksAtTheLineEntry) {
     EXPECT_EQ(directory.read("break.count"), "0") << "pixels that differ from the headless break";
     EXPECT_EQ(directory.read("stdout.txt"), "");
     EXPECT_EQ(directory.read("status.txt"), "0\n");
-    EXPECT_EQ(directory.read("stderr.txt"), "");
+    // The break is said again once the window is gone; the untouched sheet leaves no file.
+    EXPECT_EQ(directory.read("stderr.txt"), "quillfern: *Break*\n");
 }
 
 // On a 1920 x 1080 screen the window opens at scale 2, the largest that fits; resized, it keeps
