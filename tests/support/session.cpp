@@ -59,16 +59,33 @@ class TemporaryDirectory {
 class ObservedHost : public HeadlessHost {
   public:
     using Observer = std::function<void(const Console&, const HeadlessHost&)>;
-    ObservedHost(std::vector<ScriptStep> script, HeadlessOptions options, Observer onPresent)
-        : HeadlessHost(std::move(script), std::move(options)), onPresent_(std::move(onPresent)) {}
+    ObservedHost(std::vector<ScriptStep> script, HeadlessOptions options, Observer onPresent,
+                 bool shutDownAtEnd)
+        : HeadlessHost(std::move(script), std::move(options)),
+          onPresent_(std::move(onPresent)),
+          shutDownAtEnd_(shutDownAtEnd) {}
 
     void present(const Console& console) override {
         HeadlessHost::present(console);
         if (onPresent_) onPresent_(console, *this);
     }
+    // Once the script's keys have all been taken, the person closes the window (or sends a
+    // signal) instead of pressing another key, when the session asks for it.
+    std::vector<KeyPress> pollKeyPresses(QueueState queue) override {
+        if (queue == QueueState::empty) shutDownIfPlayed();
+        return HeadlessHost::pollKeyPresses(queue);
+    }
+    std::vector<KeyPress> waitKeyPresses() override {
+        shutDownIfPlayed();
+        return HeadlessHost::waitKeyPresses();
+    }
 
   private:
+    void shutDownIfPlayed() const {
+        if (shutDownAtEnd_ && scriptFinished()) throw HostShutdown{};
+    }
     Observer onPresent_;
+    bool shutDownAtEnd_;
 };
 
 }  // namespace
@@ -86,7 +103,7 @@ SessionResult runSession(const SessionOptions& options) {
         parseKeyScript(options.keys),
         HeadlessOptions{
             options.clock, options.consoleRedirected, {}, nullptr, options.keepsSurface},
-        options.onPresent);
+        options.onPresent, options.shutDownWhenScriptEnds);
     PosixFileService realFiles;
     const std::unique_ptr<PrinterPort> realPrinterPort =
         options.printerPort ? nullptr : makePrinterPort(options.printer);

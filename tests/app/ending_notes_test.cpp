@@ -1,0 +1,57 @@
+// What standard error says at the end of a run: the report repeated where the display hid it,
+// and where an unsaved budget was kept, or that it could not be.
+#include "app/ending_notes.h"
+
+#include <gtest/gtest.h>
+
+namespace quillfern {
+namespace {
+
+struct NotesCase {
+    const char* name;
+    ProgramEnding ending;
+    ReportRepeat repeat;
+    std::string expected;
+};
+
+TEST(EndingNotes, SayWhyTheRunEndedAndWhereTheWorkIs) {
+    const ProgramEnding nothing{};
+    const ProgramEnding fatal{{"File not found in line No line number in module BUDGET3  at "
+                               "address 2197:0320"},
+                              {}};
+    const ProgramEnding kept{{"*Break*"}, {RecoveryOutcome::Result::written, {}}};
+    const ProgramEnding lost{{}, {RecoveryOutcome::Result::failed, "Permission denied"}};
+    // A description's code page 437 (an accented letter, a box line) leaves as UTF-8.
+    const ProgramEnding accented{{"\x82t\x82 \xC4"}, {}};
+    const NotesCase cases[] = {
+        {"a normal end says nothing", nothing, ReportRepeat::repeat, ""},
+        {"a fatal report is repeated", fatal, ReportRepeat::repeat,
+         "quillfern: File not found in line No line number in module BUDGET3  at address "
+         "2197:0320\n"},
+        {"not where the report is seen already", fatal, ReportRepeat::skip, ""},
+        {"the break, then where the budget went", kept, ReportRepeat::repeat,
+         "quillfern: *Break*\n"
+         "quillfern: the budget had unsaved changes; they are kept in /home/user/BUDGET.SAV "
+         "(rename it to BUDGET.DAT to open it with OPEN BUDGET)\n"},
+        {"the recovery is told even when the report is not", kept, ReportRepeat::skip,
+         "quillfern: the budget had unsaved changes; they are kept in /home/user/BUDGET.SAV "
+         "(rename it to BUDGET.DAT to open it with OPEN BUDGET)\n"},
+        {"a recovery file that could not be written", lost, ReportRepeat::skip,
+         "quillfern: the budget had unsaved changes, and /home/user/BUDGET.SAV could not be "
+         "written: Permission denied; they are lost\n"},
+        {"code page 437 as UTF-8", accented, ReportRepeat::repeat,
+         "quillfern: \xC3\xA9t\xC3\xA9 \xE2\x94\x80\n"},
+    };
+    for (const NotesCase& testCase : cases) {
+        EXPECT_EQ(endingNotes(testCase.ending, testCase.repeat, "/home/user"), testCase.expected)
+            << testCase.name;
+    }
+}
+
+TEST(EndingNotes, TheDirectoryMayEndInASlash) {
+    const ProgramEnding kept{{}, {RecoveryOutcome::Result::written, {}}};
+    EXPECT_NE(endingNotes(kept, ReportRepeat::skip, "/").find(" /BUDGET.SAV "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillfern

@@ -1,0 +1,174 @@
+// The recovery file: every end the person did not choose keeps a sheet that was neither saved
+// nor loaded as it stands in BUDGET.SAV, in the budget file's format, and leaves BUDGET.DAT
+// alone; an untouched, just-saved or just-loaded sheet, the menu's EXIT and a key script running
+// out write nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "files/budget_recovery.h"
+#include "support/session.h"
+
+namespace quillfern {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::runSession;
+using testing::SessionOptions;
+using testing::SessionResult;
+
+// NEW BUDGET typing the example budget of the fixture: RENT, FOOD and BUS PASS on a salary of
+// 650, then the edit question, where every case goes on.
+const std::string typedExample =
+    "1650{Enter}"
+    "RENT{Enter}1{Enter}400{Enter}0{Enter}"
+    "FOOD{Enter}1{Enter}62.5{Enter}2{Enter}58{Enter}3{Enter}61.25{Enter}4{Enter}70{Enter}0{Enter}"
+    "BUS PASS{Enter}1{Enter}12{Enter}2{Enter}12{Enter}3{Enter}12{Enter}4{Enter}12{Enter}0{Enter}"
+    "{Enter}";
+
+std::string exampleFile() {
+    return readFile(fs::path(QUILLFERN_FIXTURES) / "files" / "example_budget.dat");
+}
+
+class ScratchDirectory {
+  public:
+    ScratchDirectory() : path_(testing::makeTemporaryDirectory()) {}
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+struct EndingCase {
+    const char* name;
+    std::string keys;  // after the typed example, at the edit question
+    bool hostShutsDown = false;
+};
+
+TEST(Recovery, EveryUnchosenEndKeepsTheTypedBudgetAndItLoadsBack) {
+    const EndingCase cases[] = {
+        // HELP with no READAT.TXT and no OPEN BUDGET before it.
+        {"a fatal report", "0{Enter}9"},
+        {"Ctrl+C in a line entry", "{Ctrl+C}"},
+        {"Ctrl+Break, acted on by the line entry", "{Ctrl+Break}"},
+        {"the host shutting the run down at the menu", "0{Enter}{Shift}", true},
+        {"the host shutting the run down in a line entry", "{Shift}", true},
+    };
+    for (const EndingCase& testCase : cases) {
+        ScratchDirectory directory;
+        SessionOptions options;
+        options.directory = directory.path();
+        options.consoleRedirected = true;
+        options.shutDownWhenScriptEnds = testCase.hostShutsDown;
+        options.keys = typedExample + testCase.keys;
+        const SessionResult result = runSession(options);
+        EXPECT_EQ(result.status, 0) << testCase.name;
+        EXPECT_EQ(result.ending.recovery.result, RecoveryOutcome::Result::written) << testCase.name;
+        EXPECT_EQ(readFile(directory.path() / "BUDGET.SAV"), exampleFile()) << testCase.name;
+        EXPECT_FALSE(fs::exists(directory.path() / "BUDGET.DAT")) << testCase.name;
+
+        // Renamed as the note says, it opens into the same sheet: saved again, the same bytes,
+        // and no recovery, since nothing changed after the load.
+        fs::rename(directory.path() / "BUDGET.SAV", directory.path() / "BUDGET.DAT");
+        options.keys = "2{snap}0{Enter}3{Ctrl+C}";
+        options.shutDownWhenScriptEnds = false;
+        const SessionResult reloaded = runSession(options);
+        EXPECT_EQ(reloaded.ending.recovery.result, RecoveryOutcome::Result::notNeeded)
+            << testCase.name;
+        EXPECT_EQ(readFile(directory.path() / "BUDGET.DAT"), exampleFile()) << testCase.name;
+        EXPECT_NE(reloaded.screens[0].find("BUS PASS"), std::string::npos) << testCase.name;
+        EXPECT_FALSE(fs::exists(directory.path() / "BUDGET.SAV")) << testCase.name;
+    }
+}
+
+struct NothingCase {
+    const char* name;
+    std::string keys;
+    bool withBudgetFile = false;  // the fixture's BUDGET.DAT in the directory
+    RecoveryOutcome::Result expected = RecoveryOutcome::Result::notNeeded;
+};
+
+TEST(Recovery, OnlyASheetThatDiffersFromTheLastSaveOrLoadIsKept) {
+    const NothingCase cases[] = {
+        {"an untouched sheet at a fatal report", "9"},
+        {"an untouched sheet at a break", "1{Ctrl+C}"},
+        {"just saved, then a fatal report", typedExample + "0{Enter}39"},
+        {"just loaded, then a break", "2{Ctrl+C}", true},
+        {"typed the same as was loaded", "20{Enter}" + typedExample + "{Ctrl+C}", true},
+        {"the menu's EXIT with a typed budget", typedExample + "0{Enter}0"},
+        {"the key script running out with a typed budget", typedExample},
+        {"saved, then changed", typedExample + "0{Enter}31700{Enter}{Ctrl+C}", false,
+         RecoveryOutcome::Result::written},
+        {"loaded, then changed", "216{Enter}700{Enter}{Ctrl+C}", true,
+         RecoveryOutcome::Result::written},
+    };
+    for (const NothingCase& testCase : cases) {
+        ScratchDirectory directory;
+        if (testCase.withBudgetFile) {
+            testing::writeFile(directory.path() / "BUDGET.DAT", exampleFile());
+        }
+        SessionOptions options;
+        options.directory = directory.path();
+        options.consoleRedirected = true;
+        options.keys = testCase.keys;
+        const SessionResult result = runSession(options);
+        EXPECT_EQ(result.ending.recovery.result, testCase.expected) << testCase.name;
+        EXPECT_EQ(fs::exists(directory.path() / "BUDGET.SAV"),
+                  testCase.expected == RecoveryOutcome::Result::written)
+            << testCase.name;
+        if (testCase.withBudgetFile) {
+            EXPECT_EQ(readFile(directory.path() / "BUDGET.DAT"), exampleFile()) << testCase.name;
+        }
+    }
+}
+
+TEST(Recovery, NeverTouchesTheSavedBudget) {
+    ScratchDirectory directory;
+    const std::string previous =
+        readFile(fs::path(QUILLFERN_FIXTURES) / "faults" / "previous_budget.dat");
+    testing::writeFile(directory.path() / "BUDGET.DAT", previous);
+    SessionOptions options;
+    options.directory = directory.path();
+    options.consoleRedirected = true;
+    options.keys = typedExample + "{Ctrl+C}";
+    runSession(options);
+    EXPECT_EQ(readFile(directory.path() / "BUDGET.DAT"), previous);
+    EXPECT_EQ(readFile(directory.path() / "BUDGET.SAV"), exampleFile());
+}
+
+TEST(Recovery, AFileThatCannotBeWrittenIsSaidAndTheEndGoesOn) {
+    ScratchDirectory directory;
+    fs::create_directory(directory.path() / "BUDGET.SAV");
+    SessionOptions options;
+    options.directory = directory.path();
+    options.consoleRedirected = true;
+    options.keys = typedExample + "{Ctrl+C}";
+    const SessionResult result = runSession(options);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.ending.recovery.result, RecoveryOutcome::Result::failed);
+    EXPECT_EQ(result.ending.recovery.failure, "Path/File access error");
+    EXPECT_TRUE(fs::is_directory(directory.path() / "BUDGET.SAV"));
+    EXPECT_EQ(result.consoleOutput.find("*Break*") != std::string::npos, true);
+}
+
+TEST(Recovery, TheReportLinesAreKeptForTheEnd) {
+    SessionOptions options;
+    options.consoleRedirected = true;
+    options.keys = "1{Ctrl+C}";
+    EXPECT_EQ(runSession(options).ending.reportLines, std::vector<TextString>{"*Break*"});
+    options.keys = "9";
+    const std::vector<TextString> lines = runSession(options).ending.reportLines;
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0].substr(0, 58), "File not found in line No line number in module BUDGET3  a");
+}
+
+}  // namespace
+}  // namespace quillfern
