@@ -1,7 +1,8 @@
 // The program told to stop by a signal keeps the typed budget: the real program, headless,
-// types a budget, prints it (the printout shows the budget is in), waits, and is sent SIGTERM,
-// SIGHUP or SIGINT; it ends with status 0, BUDGET.SAV holding the budget and standard error
-// saying where it is.
+// types a budget, prints it (the printout shows the budget is in), waits at NEW BUDGET's salary
+// question, and is sent SIGTERM, SIGHUP or SIGINT (a Ctrl+Break from outside, which that
+// question acts on); it ends as the signal says, BUDGET.SAV holding the budget and standard
+// error saying where it is.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -27,7 +28,7 @@ const std::string typedThenWaiting =
     "RENT{Enter}1{Enter}400{Enter}0{Enter}"
     "FOOD{Enter}1{Enter}62.5{Enter}2{Enter}58{Enter}3{Enter}61.25{Enter}4{Enter}70{Enter}0{Enter}"
     "BUS PASS{Enter}1{Enter}12{Enter}2{Enter}12{Enter}3{Enter}12{Enter}4{Enter}12{Enter}0{Enter}"
-    "{Enter}0{Enter}4{wait 600}0";
+    "{Enter}0{Enter}41{wait 600}0";
 
 // Starts the program in `directory`, its standard error into stderr.txt there.
 pid_t startProgram(const fs::path& directory) {
@@ -48,15 +49,16 @@ pid_t startProgram(const fs::path& directory) {
 struct SignalCase {
     const char* name;
     int signal;
+    bool endsBySignal;  // the run says it was ended by the signal; a break ends with status 0
 };
 
 TEST(SignalRecovery, EachStopSignalKeepsTheTypedBudget) {
     const std::string expected =
         testing::readFile(fs::path(QUILLFERN_FIXTURES) / "files" / "example_budget.dat");
     const SignalCase cases[] = {
-        {"SIGTERM", SIGTERM},
-        {"SIGHUP", SIGHUP},
-        {"SIGINT, Ctrl+C in the shell", SIGINT},
+        {"SIGTERM", SIGTERM, true},
+        {"SIGHUP", SIGHUP, true},
+        {"SIGINT, a Ctrl+Break from outside", SIGINT, false},
     };
     for (const SignalCase& testCase : cases) {
         const fs::path directory = testing::makeTemporaryDirectory();
@@ -74,7 +76,12 @@ TEST(SignalRecovery, EachStopSignalKeepsTheTypedBudget) {
         int status = 0;
         while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
         }
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testCase.name;
+        if (testCase.endsBySignal) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == testCase.signal)
+                << testCase.name;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testCase.name;
+        }
         EXPECT_EQ(testing::readFile(directory / "BUDGET.SAV"), expected) << testCase.name;
         EXPECT_FALSE(fs::exists(directory / "BUDGET.DAT")) << testCase.name;
         EXPECT_EQ(testing::readFile(directory / "stderr.txt"),

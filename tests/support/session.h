@@ -30,8 +30,8 @@ struct SessionOptions {
     // The clock stands still here; nothing: the real clock.
     std::optional<ClockReading> clock = ClockReading{2002, 3, 4, 10, 15, 42, 0};
     bool consoleRedirected = false;
-    // Once the script's last key has been taken, the next key read ends the run as a closed
-    // window or a signal does (end the script with {Shift} to let the keys before it act).
+    // Once the script's keys have all been taken, the next key read with nothing queued ends
+    // the run as a closed window or a signal does.
     bool shutDownWhenScriptEnds = false;
     // Where the printer writes (a path relative to the directory, "|COMMAND" for a pipe).
     std::string printer = "PRINTER.OUT";
