@@ -57,3 +57,13 @@ foreach(file IN LISTS page_files)
   list(APPEND site_files ${site_directory}/${file})
 endforeach()
 add_custom_target(site ALL DEPENDS quillfern ${site_files})
+
+# The site as one archive for any web server, made the same way every time (names sorted, no
+# owners or times): quillfern-web-RELEASE.tar.gz, holding site/.
+set(site_tarball ${CMAKE_BINARY_DIR}/quillfern-web-${QUILLFERN_RELEASE}.tar.gz)
+add_custom_command(OUTPUT ${site_tarball}
+  COMMAND sh -c "tar --sort=name --owner=0 --group=0 --numeric-owner --mtime=@0 -C \"$1\" -cf - site | gzip -9n > \"$2\"" sh ${CMAKE_BINARY_DIR} ${site_tarball}
+  DEPENDS site ${site_files}
+  COMMENT "Packing the site"
+  VERBATIM)
+add_custom_target(site_tarball DEPENDS ${site_tarball})
