@@ -24,6 +24,7 @@
 #include "platform/os/host_signals.h"
 #include "platform/os/posix_file_service.h"
 #include "platform/os/printer_ports.h"
+#include "platform/os/program_file.h"
 #include "platform/os/system_command_interpreter.h"
 #include "shell/program_run.h"
 #if defined(QUILLFERN_HAVE_TERMINAL)
@@ -47,7 +48,7 @@ struct StartFailure {
 // The key script for a headless run, read through once here so that a faulty one is refused
 // before the run starts, then read again as the run asks for keys. `file` holds a named script
 // open for the run.
-std::unique_ptr<ScriptSource> openKeyScriptFile(const std::string& name, std::ifstream& file) {
+std::unique_ptr<ScriptSource> openKeyScriptFile(const std::string& name, ProgramFile& file) {
     std::istream* input = &std::cin;
     if (name != "-") {
         // A directory opens, and then reads as nothing at all.
@@ -55,9 +56,9 @@ std::unique_ptr<ScriptSource> openKeyScriptFile(const std::string& name, std::if
         if (std::filesystem::is_directory(name, ignored)) {
             throw StartFailure{name + ": cannot read the key script: it is a directory"};
         }
-        file.open(name, std::ios::binary);
-        if (!file) throw StartFailure{name + ": cannot read the key script"};
-        input = &file;
+        if (!file.open(name, ProgramFile::Mode::read))
+            throw StartFailure{name + ": cannot read the key script"};
+        input = &file.stream();
     }
     try {
         return openKeyScript(*input);
@@ -75,16 +76,16 @@ class DumpFile {
     explicit DumpFile(const std::optional<std::string>& name) {
         if (!name) return;
         name_ = *name;
-        stream_.open(*name, std::ios::binary | std::ios::trunc);
-        if (!stream_) throw StartFailure{*name + ": cannot write the file"};
+        if (!file_.open(*name, ProgramFile::Mode::replace))
+            throw StartFailure{*name + ": cannot write the file"};
     }
     bool wanted() const { return !name_.empty(); }
     // False once the file could not take what was written; that is said once on standard error.
     bool write(const std::string& text) {
         if (!wanted() || failed_) return !failed_;
-        stream_ << text;
-        stream_.flush();
-        if (!stream_) {
+        file_.stream() << text;
+        file_.stream().flush();
+        if (!file_.stream()) {
             std::fprintf(stderr, "quillfern: %s: cannot write the file\n", name_.c_str());
             failed_ = true;
         }
@@ -93,7 +94,7 @@ class DumpFile {
 
   private:
     std::string name_;
-    std::ofstream stream_;
+    ProgramFile file_;
     bool failed_ = false;
 };
 
@@ -113,7 +114,7 @@ void tellHowTheRunEnded(const ProgramEnding& ending, ReportRepeat repeat) {
 }
 
 int runHeadless(const CommandLine& line, const Font& font) {
-    std::ifstream keysFile;
+    ProgramFile keysFile;
     std::unique_ptr<ScriptSource> script = line.keysFile
                                                ? openKeyScriptFile(*line.keysFile, keysFile)
                                                : std::make_unique<ScriptStepList>();

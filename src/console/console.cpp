@@ -448,6 +448,10 @@ bool Console::consoleRedirected() const {
     return host_.consoleRedirected();
 }
 
+bool Console::inputRedirected() const {
+    return host_.inputRedirected();
+}
+
 void Console::writeConsoleOutput(std::string_view bytes) {
     if (consoleRedirected()) {
         host_.writeConsoleOutput(bytes);

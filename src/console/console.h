@@ -147,6 +147,7 @@ class Console {
     // The console output of the process, for the fatal report and the key prompt: written at the
     // text cursor, CR to column 1 and LF down a row, or to standard output when it is redirected.
     bool consoleRedirected() const;
+    bool inputRedirected() const;
     void writeConsoleOutput(std::string_view bytes);
 
     // The model, for back ends and tests.

@@ -59,9 +59,12 @@ class Host {
     // Returns the display to the mode in force when the program started.
     virtual void restoreStartupMode() = 0;
 
-    // Whether standard input or standard output is not the console: the fatal report then goes
+    // Whether standard output is not the console: console output (the fatal report) then goes
     // to standard output through writeConsoleOutput, and no key is awaited after it.
     virtual bool consoleRedirected() const = 0;
+    // Whether standard input is not the console: no key is awaited after a fatal report, which
+    // still appears on the screen.
+    virtual bool inputRedirected() const { return false; }
     virtual void writeConsoleOutput(std::string_view bytes) = 0;
 
     // Hands the keyboard and screen to a child program (the command interpreter) and takes them

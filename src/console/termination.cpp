@@ -92,7 +92,8 @@ void Termination::terminateProgram(KeyPrompt prompt) {
     closeResources();
     // Before the prompt, which may wait long or never be answered.
     if (prompt == KeyPrompt::show) runUnplannedEndTask();
-    if (prompt == KeyPrompt::show && errorCode_ != 0 && !console_.consoleRedirected()) {
+    if (prompt == KeyPrompt::show && errorCode_ != 0 && !console_.consoleRedirected() &&
+        !console_.inputRedirected()) {
         awaitKeyPrompt();
     }
     // The last screen is on view for the moment before the display changes back.

@@ -594,5 +594,51 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalSession,
                          ::testing::Values("tmux-256color", "screen", "xterm-256color",
                                            "xterm-direct"));
 
+// Standard input redirected is not standard output redirected: the interpreter's output, escape
+// sequences and all, goes onto the screen through the program, never raw to the terminal under
+// it (where a sequence leaving the alternate screen would act); standard output redirected takes
+// the fatal report.
+TEST(TerminalRedirection, StandardInputAloneKeepsConsoleOutputOnTheScreen) {
+    if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
+    struct Case {
+        const char* name;
+        const char* redirection;
+        bool helpFile;
+    };
+    const Case cases[] = {
+        {"standard input from /dev/null", "< /dev/null", true},
+        {"standard output to a file", "> out.txt", false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        ScratchDirectory directory;
+        if (testCase.helpFile) directory.write("READAT.TXT", "The only line of help\r\n");
+        directory.write("interpreter.sh",
+                        "#!/bin/sh\n"
+                        "printf '\\033[?1049lSHOWN BY THE INTERPRETER'\n"
+                        "sleep 2\n");
+        runCommand("chmod +x " + shellQuoted(directory.file("interpreter.sh")));
+        TmuxPane pane(
+            directory,
+            paneScript(directory, "env COMSPEC=" + shellQuoted(directory.file("interpreter.sh")) +
+                                      " TERM=tmux-256color LANG=C.UTF-8 " +
+                                      shellQuoted(QUILLFERN_BINARY) + " --display=terminal " +
+                                      testCase.redirection));
+        ASSERT_NO_FATAL_FAILURE(passTheTitleScreen(pane));
+        pane.sendLiteral("9");
+        if (testCase.helpFile) {
+            ASSERT_TRUE(pane.showsText("SHOWN BY THE INTERPRETER")) << pane.text();
+            EXPECT_EQ(pane.format("#{alternate_on}"), "1") << "a sequence reached the terminal raw";
+            ASSERT_TRUE(pane.showsText("ENTER CHOICE")) << pane.text();
+            pane.sendLiteral("0");
+        }
+        ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
+        if (!testCase.helpFile) {
+            EXPECT_NE(directory.read("out.txt").find("File not found in line"), std::string::npos);
+        }
+        expectACleanEnd(directory);
+    }
+}
+
 }  // namespace
 }  // namespace quillfern::testing

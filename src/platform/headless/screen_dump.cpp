@@ -52,7 +52,7 @@ std::string colourText(const ScreenCells& screen) {
 }
 
 bool writePng(const Console::Surface& surface, const std::string& path, std::string& problem) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wbe"),
                                                          &std::fclose);
     if (!file) {
         problem = path + ": " + std::strerror(errno);

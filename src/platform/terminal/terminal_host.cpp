@@ -64,7 +64,8 @@ class TerminalHost : public InputHost {
   public:
     TerminalHost(int terminal, TerminalCapabilities capabilities)
         : terminal_(terminal),
-          redirected_(!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)),
+          outputRedirected_(!isatty(STDOUT_FILENO)),
+          inputRedirected_(!isatty(STDIN_FILENO)),
           capabilities_(std::move(capabilities)) {}
 
     ~TerminalHost() override {
@@ -104,7 +105,11 @@ class TerminalHost : public InputHost {
 
     void restoreStartupMode() override { leaveScreen(); }
 
-    bool consoleRedirected() const override { return redirected_; }
+    // Kept apart: only a redirected standard output takes console output; a redirected standard
+    // input leaves it on the screen, since standard output is then the terminal the screen is
+    // drawn on and raw bytes there would be written under the frame.
+    bool consoleRedirected() const override { return outputRedirected_; }
+    bool inputRedirected() const override { return inputRedirected_; }
 
     // The command interpreter reads the keyboard as the terminal's own settings have it, but what
     // it writes comes back through the program: the screen stays as it is and goes on being
@@ -247,7 +252,8 @@ class TerminalHost : public InputHost {
     }
 
     int terminal_;
-    bool redirected_;
+    bool outputRedirected_;
+    bool inputRedirected_;
     TerminalCapabilities capabilities_;
     HostSignals signals_;
     std::optional<TerminalScreen> screen_;
