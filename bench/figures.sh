@@ -204,6 +204,23 @@ def headless():
         f"{theirs / 1024:.1f} MiB (`true`)", f"{ratio(ours, theirs)}; goal < 16 MiB",
         ours < 16 * 1024)
 
+    # A 100 MB BUDGET.DAT of one quoted item that never ends: OPEN BUDGET stops at the longest
+    # text with Out of string space, and the memory stays what a session takes.
+    huge = os.path.join(scratch, "huge")
+    os.mkdir(huge)
+    with open(os.path.join(huge, "BUDGET.DAT"), "wb") as file:
+        file.write(b'"')
+        block = b"Q" * (1 << 20)
+        for _ in range(100):
+            file.write(block)
+    with open(os.path.join(huge, "keys.txt"), "w") as file:
+        file.write("20")
+    loading = time_peak_kib([program, "--display=headless", "--keys=keys.txt"], cwd=huge)
+    shutil.rmtree(huge)
+    row("peak memory, loading a 100 MB one-item BUDGET.DAT", f"{loading / 1024:.1f} MiB",
+        f"{ours / 1024:.1f} MiB (scripted session)", f"{ratio(loading, ours)}; goal < 16 MiB",
+        loading < 16 * 1024)
+
 # ---- the conversions against the C library
 def conversions():
     output = subprocess.run([f"{bench}/bench_number_forms", "--benchmark_format=json",
