@@ -37,8 +37,9 @@ void runScript(benchmark::State& state, const std::string& keys) {
     for (auto _ : state) {
         HeadlessHost host(script, options);
         try {
-            benchmark::DoNotOptimize(runProgram(host, font(), {files, *printerPort, interpreter},
-                                                ProgramSettings{std::chrono::milliseconds(0), {}, nullptr}));
+            benchmark::DoNotOptimize(
+                runProgram(host, font(), {files, *printerPort, interpreter},
+                           ProgramSettings{std::chrono::milliseconds(0), {}, nullptr}));
         } catch (const ScriptExhausted&) {
             state.SkipWithError("the script ran out");
             break;
