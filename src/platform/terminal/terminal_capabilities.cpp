@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+
 // ncurses' terminfo level only: no screen of curses is made.
 #include <ncurses.h>
 #include <term.h>
@@ -29,7 +31,8 @@ std::string withoutPadding(const char* text) {
 
 std::string stringOf(const char* name) {
     const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return "";
+    // tigetstr answers (char*)-1 for a name that is not a string capability.
+    if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) return "";
     return withoutPadding(value);
 }
 
