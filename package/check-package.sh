@@ -31,7 +31,7 @@ dpkg -x "$deb" "$root/tree"
 diff -u "$source/package/files.txt" "$root/files.txt"
 
 echo "== installed, and started from an empty directory"
-apt-get install -y --no-install-recommends "$deb"
+apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "$deb"
 installed=yes
 mkdir "$root/empty"
 cd "$root/empty"
