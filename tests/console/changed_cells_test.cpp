@@ -224,8 +224,8 @@ TEST(ChangedCells, SessionsReportEveryCellThatChanged) {
         "FOOD{Home}{Del}G{End}{Backspace}D{Left}{Ins}X{Enter}2{Enter}75.5{Enter}0{Enter}"
         "{Enter}1{Enter}RENT{Enter}2{Enter}5{Enter}0{Enter}{Enter}0{Enter}0",
         // A budget printed, saved and opened again.
-        " 1100{Enter}A{Enter}1{Enter}5{Enter}0{Enter}{Enter}0{Enter}4{Enter}{Enter}3{Enter}2{Enter}"
-        "0",
+        (" 1100{Enter}A{Enter}1{Enter}5{Enter}0{Enter}{Enter}0{Enter}"
+         "4{Enter}{Enter}3{Enter}2{Enter}0"),
         // Errors and the exit.
         " 2{Enter}x5{Enter}0",
     };
