@@ -1,7 +1,8 @@
-// A set of the 80 x 30 screen's cells, one bit each, row by row. The `Console` keeps two: the
-// cells that changed since the frame last shown (what a back end redraws) and the cells that
-// may hold anything but a blank (what a clear or a scroll has to touch). Rows and columns count
-// from 1, as everywhere on the screen.
+// A set of the 80 x 30 screen's cells, one bit each, row by row. The `Console` keeps several: the
+// cells that changed since the frame last shown (what a back end redraws), the cells that may
+// hold anything but a blank (what a clear or a scroll has to touch), and those whose pixels are
+// not simply their character's glyph or are yet to be drawn. Rows and columns count from 1, as
+// everywhere on the screen.
 #pragma once
 
 #include <array>
@@ -94,6 +95,15 @@ class CellSet {
     }
     void add(const CellSet& other) {
         for (std::size_t row = 0; row < rows_.size(); ++row) rows_[row] |= other.rows_[row];
+    }
+    void remove(int row, int column) {
+        Row& bits = rows_[index(row)];
+        const int bit = column - 1;
+        if (bit < 64) {
+            bits.low &= ~(std::uint64_t{1} << bit);
+        } else {
+            bits.high &= ~(std::uint64_t{1} << (bit - 64));
+        }
     }
     void clearRow(int row) { rows_[index(row)] = {}; }
     void clear() { rows_.fill({}); }

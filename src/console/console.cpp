@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -93,11 +94,12 @@ void Console::clearRows(int first, int last) {
     for (int row = first; row <= last; ++row) {
         if (!inked_.rowHasAny(row)) continue;
         const auto rowIndex = static_cast<std::size_t>(row - 1);
-        std::fill_n(surface_.begin() + static_cast<std::ptrdiff_t>(rowIndex * pixelRowsPerTextRow),
-                    pixelRowsPerTextRow, std::uint8_t{0});
         std::fill_n(grid_.begin() + static_cast<std::ptrdiff_t>(rowIndex * columns), columns,
                     Cell{});
+        // A blank in colour 0 paints no pixel: the row's pixels are cleared when painted.
         changes_.addRow(row, inked_.row(row));
+        unpainted_.addRow(row, inked_.row(row));
+        overdrawn_.clearRow(row);
         inked_.clearRow(row);
     }
 }
@@ -172,11 +174,13 @@ void Console::paintRun(int y, int left, int right, std::uint8_t value) {
     for (int x = left; x <= right;) {
         const int column = x / cellWidth + 1;
         const int count = std::min(right + 1, column * cellWidth) - x;
+        paintBeforeDrawingOver(row, column);
         std::uint8_t* pixels = &surface_[pixelOffset(x, y)];
         if (std::any_of(pixels, pixels + count,
                         [value](std::uint8_t pixel) { return pixel != value; })) {
             std::fill_n(pixels, count, value);
             changes_.add(row, column);
+            overdrawn_.add(row, column);
             if (value != 0) inked_.add(row, column);
         }
         x += count;
@@ -184,12 +188,14 @@ void Console::paintRun(int y, int left, int right, std::uint8_t value) {
 }
 
 void Console::paintPixel(int x, int y, std::uint8_t value) {
+    const int row = y / cellHeight + 1;
+    const int column = x / cellWidth + 1;
+    paintBeforeDrawingOver(row, column);
     std::uint8_t& pixel = surface_[pixelOffset(x, y)];
     if (pixel == value) return;
     pixel = value;
-    const int row = y / cellHeight + 1;
-    const int column = x / cellWidth + 1;
     changes_.add(row, column);
+    overdrawn_.add(row, column);
     if (value != 0) inked_.add(row, column);
 }
 
@@ -281,25 +287,56 @@ void Console::endItem(PrintEnd end) {
 void Console::drawCell(int row, int column, unsigned char code) {
     Cell& cell = grid_[cellIndex(row, column)];
     const Cell drawn{code, static_cast<std::uint8_t>(colour_)};
-    bool differs = cell.character != drawn.character || cell.colour != drawn.colour;
+    const bool written = cell != drawn;
     cell = drawn;
-    const std::uint8_t* glyph = font_.glyph(code);
-    const std::uint64_t ink = repeatedByte(colour_);
+    // Only a blank in colour 0 paints no pixel and leaves the cell as a cleared one.
+    if (drawn != Cell{}) inked_.add(row, column);
+    if (overdrawn_.contains(row, column)) {
+        // The glyph covers the lines or the mark: whether the cell changed is in its pixels.
+        overdrawn_.remove(row, column);
+        if (paintGlyph(row, column) || written) changes_.add(row, column);
+        return;
+    }
+    // Its pixels are its glyph's, so the same character in the same colour changes nothing.
+    if (!written) return;
+    unpainted_.add(row, column);
+    changes_.add(row, column);
+}
+
+bool Console::paintGlyph(int row, int column) const {
+    const Cell& cell = grid_[cellIndex(row, column)];
+    const std::uint8_t* glyph = font_.glyph(cell.character);
+    const std::uint64_t ink = repeatedByte(cell.colour);
     const auto& masks = glyphMasks().masks;
     std::uint8_t* pixels = &surface_[cellOrigin(row, column)];
-    std::uint64_t anyInk = 0;
+    bool differs = false;
     for (int line = 0; line < cellHeight; ++line, pixels += width) {
         const std::uint64_t cellRow = masks[glyph[line]] & ink;
         std::uint64_t shown;
         std::memcpy(&shown, pixels, sizeof shown);
         differs |= shown != cellRow;
-        anyInk |= cellRow;
         std::memcpy(pixels, &cellRow, sizeof cellRow);
     }
-    if (differs) changes_.add(row, column);
-    if (anyInk != 0 || drawn.character != Cell{}.character || drawn.colour != Cell{}.colour) {
-        inked_.add(row, column);
+    return differs;
+}
+
+void Console::paintWrittenCells() const {
+    for (int row = 1; row <= rows; ++row) {
+        const CellSet::Row& bits = unpainted_.row(row);
+        for (std::uint64_t left = bits.low; left != 0; left &= left - 1) {
+            paintGlyph(row, std::countr_zero(left) + 1);
+        }
+        for (std::uint64_t left = bits.high; left != 0; left &= left - 1) {
+            paintGlyph(row, 64 + std::countr_zero(left) + 1);
+        }
     }
+    unpainted_.clear();
+}
+
+void Console::paintBeforeDrawingOver(int row, int column) {
+    if (!unpainted_.contains(row, column)) return;
+    paintGlyph(row, column);
+    unpainted_.remove(row, column);
 }
 
 void Console::scrollViewport() {
@@ -317,9 +354,14 @@ void Console::scrollViewport() {
         changes_.addRow(row, inked_.row(row));
         changes_.addRow(row, inked_.row(row + 1));
         inked_.setRow(row, inked_.row(row + 1));
+        // The pixels moved with their cells, painted or not.
+        unpainted_.setRow(row, unpainted_.row(row + 1));
+        overdrawn_.setRow(row, overdrawn_.row(row + 1));
     }
     changes_.addRow(viewportRows, inked_.row(viewportRows));
     inked_.clearRow(viewportRows);
+    unpainted_.clearRow(viewportRows);
+    overdrawn_.clearRow(viewportRows);
 }
 
 // ---- The line editor's mark -------------------------------------------------------------------
@@ -327,6 +369,7 @@ void Console::scrollViewport() {
 void Console::exclusiveOrCell(CellPosition cell, MarkShape shape, int colour) {
     const std::uint64_t ink = repeatedByte(colour);
     if (ink == 0) return;  // colour 0 leaves every pixel as it is
+    paintBeforeDrawingOver(cell.row, cell.column);
     const int firstLine = shape == MarkShape::lowerHalf ? cellHeight / 2 : 0;
     std::uint8_t* pixels =
         &surface_[cellOrigin(cell.row, cell.column) + static_cast<std::size_t>(firstLine) * width];
@@ -337,6 +380,7 @@ void Console::exclusiveOrCell(CellPosition cell, MarkShape shape, int colour) {
         std::memcpy(pixels, &cellRow, sizeof cellRow);
     }
     changes_.add(cell.row, cell.column);
+    overdrawn_.add(cell.row, cell.column);
     inked_.add(cell.row, cell.column);
 }
 
@@ -484,6 +528,11 @@ TextString Console::rowText(int row) const {
         text[static_cast<std::size_t>(column - 1)] = static_cast<char>(cell(row, column).character);
     }
     return text;
+}
+
+const Console::Surface& Console::surface() const {
+    if (unpainted_.any()) paintWrittenCells();
+    return surface_;
 }
 
 void Console::present() {

@@ -13,6 +13,12 @@
 // pixels under them); the set is emptied once present returns. The first frame, and the first
 // after entering the graphics mode, has every cell changed. A back end that lost its display
 // (a child program ran on it, a window was exposed) redraws all of it from surface() and grid().
+//
+// The pixels of a cell that only shows its character are painted from the grid when the surface
+// is read (or a line or the mark is drawn over the cell), not each time the character is
+// written: a screen drawn again over itself, as the menu is at every pass, then costs a
+// comparison per cell, and a back end that shows only the grid (headless without a picture)
+// never pays for pixels at all.
 #pragma once
 
 #include <array>
@@ -152,7 +158,7 @@ class Console {
 
     // The model, for back ends and tests.
     const Cell& cell(int row, int column) const { return grid_[cellIndex(row, column)]; }
-    const Surface& surface() const { return surface_; }
+    const Surface& surface() const;
     const Grid& grid() const { return grid_; }
     // A row's 80 characters as code page 437 bytes.
     TextString rowText(int row) const;
@@ -169,6 +175,12 @@ class Console {
     // the rest of the row and the cursor is not in column 1.
     void fitItem(std::size_t length);
     void drawCell(int row, int column, unsigned char code);
+    // Paints the cell's glyph in its colour from the grid: whether any pixel changed.
+    bool paintGlyph(int row, int column) const;
+    // Paints every cell whose character was written since its pixels last were.
+    void paintWrittenCells() const;
+    // Before pixels are drawn over a cell: its glyph first, if it is still to be painted.
+    void paintBeforeDrawingOver(int row, int column);
     void paintPixel(int x, int y, std::uint8_t value);
     // Pixels `left` to `right` of pixel row `y`.
     void paintRun(int y, int left, int right, std::uint8_t value);
@@ -181,7 +193,8 @@ class Console {
 
     Host& host_;
     const Font& font_;
-    Surface surface_{};
+    // Up to date but for the cells in unpainted_, which surface() paints first.
+    mutable Surface surface_{};
     Grid grid_{};
     CellPosition cursor_{};
     int colour_ = 7;
@@ -195,6 +208,11 @@ class Console {
     // Every cell that may hold anything but a blank space in colour 0 on black pixels: a cell
     // outside it is blank, so clearing and scrolling leave it alone.
     CellSet inked_;
+    // Cells whose character or colour was written since their pixels were last painted.
+    mutable CellSet unpainted_;
+    // Cells whose pixels may differ from their glyph: a box line or the mark was drawn over
+    // them. A character written there is compared pixel by pixel.
+    CellSet overdrawn_;
 
     static CellSet everyCell() {
         CellSet all;

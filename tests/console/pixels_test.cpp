@@ -1,6 +1,9 @@
-// What lands on the surface: opaque glyph cells, drawBox outlines with clipping, and the line
-// editor's exclusive-or mark going on and coming off.
+// What lands on the surface: opaque glyph cells, drawBox outlines with clipping, the line
+// editor's exclusive-or mark going on and coming off, and the same pixels whenever the surface
+// is read, since written characters are painted only then.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "console_fixture.h"
 
@@ -201,6 +204,101 @@ TEST_F(Mark, ShowingAgainMovesTheMark) {
     console().removeMark();
     console().removeMark();  // nothing left to remove
     EXPECT_EQ(console().surface(), Console::Surface{});
+}
+
+// ---- Painted when read
+// -------------------------------------------------------------------------------------
+
+// Each step sequence drawn twice: once reading the surface after every step, so that each
+// character is painted as it is written, and once reading it only at the end. The pictures, the
+// grids and the changed cells of the frame must be the same.
+TEST(PaintedWhenRead, TheSurfaceIsTheSameReadAtEveryStepOrOnlyAtTheEnd) {
+    using Step = std::function<void(Console&)>;
+    const auto write = [](int row, int column, std::string text, int colour) -> Step {
+        return [=](Console& c) {
+            c.setColour(colour);
+            c.locate(row, column);
+            c.printText(text, PrintEnd::stay);
+        };
+    };
+    const Step clear = [](Console& c) { c.clearScreen(); };
+    const Step box = [](Console& c) { c.drawBox(4, 10, 100, 40, 12); };
+    const Step blackBox = [](Console& c) { c.drawBox(4, 10, 100, 40, 0); };
+    const Step mark = [](Console& c) {
+        c.locate(2, 3);
+        c.showMark(MarkShape::lowerHalf);
+    };
+    const Step unmark = [](Console& c) { c.removeMark(); };
+    const Step scroll = [](Console& c) {
+        c.locate(Console::viewportRows, 1);
+        c.printText("", PrintEnd::newline);
+    };
+    const Step formFeed = [](Console& c) { c.writeCharacter(12); };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"text, cleared, written again", {write(2, 1, "abc", 14), clear, write(2, 1, "abc", 14)}},
+        {"a box over written text", {write(2, 1, "ABCDEFGHIJKLMN", 10), box}},
+        {"text over a box", {box, write(2, 1, "ABCDEFGHIJKLMN", 10)}},
+        {"the same text over a box",
+         {write(2, 1, "ABCDEFGHIJKLMN", 10), box, write(2, 1, "ABCDEFGHIJKLMN", 10)}},
+        {"a black box over text", {write(2, 1, "ABCDEFGHIJKLMN", 10), blackBox}},
+        {"a box, cleared, text", {box, clear, write(2, 1, "ABCDEFGHIJKLMN", 9)}},
+        {"text cleared, then a box", {write(2, 1, "ABCDEFGHIJKLMN", 9), clear, box}},
+        {"the mark over written text", {write(2, 1, "ABCD", 11), mark}},
+        {"the mark on and off", {write(2, 1, "ABCD", 11), mark, unmark}},
+        {"text under the mark", {mark, write(2, 3, "Q", 5), unmark}},
+        {"text over the mark, cleared", {mark, write(2, 3, "Q", 5), clear, unmark}},
+        {"a scroll of written text",
+         {write(1, 1, "top", 3), write(Console::viewportRows, 1, "bottom", 4), scroll}},
+        {"a scroll of a box and text", {box, write(3, 5, "xyz", 6), scroll, scroll}},
+        {"a form feed keeps row 30",
+         {write(Console::rows, 1, "kept", 13), write(5, 5, "gone", 13), formFeed}},
+        {"a colour change alone", {write(7, 7, "same", 2), write(7, 7, "same", 3)}},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        TestConsole everyStep;
+        TestConsole atTheEnd;
+        everyStep.console.setScreenMode(Console::graphicsMode);
+        atTheEnd.console.setScreenMode(Console::graphicsMode);
+        everyStep.console.present();
+        atTheEnd.console.present();
+        for (const Step& step : item.steps) {
+            step(everyStep.console);
+            (void)everyStep.console.surface();
+            step(atTheEnd.console);
+        }
+        EXPECT_TRUE(atTheEnd.console.surface() == everyStep.console.surface());
+        EXPECT_TRUE(atTheEnd.console.grid() == everyStep.console.grid());
+        for (int row = 1; row <= Console::rows; ++row) {
+            for (int column = 1; column <= Console::columns; ++column) {
+                EXPECT_EQ(atTheEnd.console.changedCells().contains(row, column),
+                          everyStep.console.changedCells().contains(row, column))
+                    << "cell " << row << "," << column;
+            }
+        }
+    }
+}
+
+TEST(PaintedWhenRead, AWrittenCellIsItsGlyphOnceRead) {
+    TestConsole session;
+    Console& console = session.console;
+    console.setScreenMode(Console::graphicsMode);
+    console.drawBox(0, 0, 639, 479, 9);
+    console.setColour(6);
+    console.locate(1, 1);
+    console.printText("Q", PrintEnd::stay);
+    console.locate(30, 80);
+    console.printText("Z", PrintEnd::stay);
+    console.locate(15, 40);
+    console.printText("m", PrintEnd::stay);
+    EXPECT_EQ(cellPixels(console, 1, 1), glyphPixels('Q', 6));
+    EXPECT_EQ(cellPixels(console, 30, 80), glyphPixels('Z', 6));
+    EXPECT_EQ(cellPixels(console, 15, 40), glyphPixels('m', 6));
+    console.clearScreen();
+    EXPECT_EQ(console.surface(), Console::Surface{});
 }
 
 }  // namespace
