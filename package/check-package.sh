@@ -5,7 +5,8 @@
 # Usage: package/check-package.sh [BUILD-DIRECTORY]
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$source/build-deb}
+# An absolute path: apt-get reads a relative one such as build-deb/x.deb as a package and release.
+build=$(realpath -m "${1:-$source/build-deb}")
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \

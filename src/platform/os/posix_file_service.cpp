@@ -222,10 +222,11 @@ int createLockedTemporary(const std::string& target, std::string& temporaryPath)
 }
 
 // Gives the new file the old one's owner and group, as far as the process may: a user who may
-// not give a file away may still give it one of the user's own groups.
+// not give a file away may still give it one of the user's own groups. A group it may not give
+// either leaves the file the user's own, which is no reason to refuse the save.
 void keepOwner(int descriptor, const struct stat& old) {
     if (::fchown(descriptor, old.st_uid, old.st_gid) == 0) return;
-    ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid);
+    [[maybe_unused]] const int keptGroup = ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid);
 }
 
 }  // namespace
