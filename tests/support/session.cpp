@@ -205,4 +205,27 @@ BinaryResult runProgramFile(const std::filesystem::path& program,
     return result;
 }
 
+std::set<std::string> librariesLoadedBy(const std::vector<std::string>& environment,
+                                        const std::vector<std::string>& arguments,
+                                        const std::filesystem::path& directory) {
+    // Through env(1), so that the loader's variable reaches this run alone, not the tests'.
+    std::vector<std::string> command{"LD_DEBUG=files"};
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.emplace_back(QUILLFERN_BINARY);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const BinaryResult result = runProgramFile("/usr/bin/env", command, {}, directory);
+    // The loader writes a line "file=NAME [NAMESPACE];  needed by ..." (or "dynamically loaded
+    // by ...") to standard error for every library it maps.
+    std::set<std::string> libraries;
+    std::istringstream lines(result.standardError);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find("file=");
+        if (at == std::string::npos) continue;
+        std::string name = line.substr(at + 5, line.find(' ', at) - (at + 5));
+        name = std::filesystem::path(name).filename().string();
+        libraries.insert(name.substr(0, name.find(".so")));
+    }
+    return libraries;
+}
+
 }  // namespace quillfern::testing

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,14 @@ BinaryResult runProgramFile(const std::filesystem::path& program,
                             const std::vector<std::string>& arguments,
                             const std::string& standardInput = {},
                             const std::filesystem::path& directory = {});
+
+// The shared libraries a run of the built program loaded, as the dynamic loader reports them
+// (LD_DEBUG=files), each by its file name less the directory and from ".so" on ("libpng16",
+// "libSDL2-2.0"): those it was linked with and those it opened itself. `environment` is added to
+// the run's, as NAME=VALUE; the run's status and output are not looked at.
+std::set<std::string> librariesLoadedBy(const std::vector<std::string>& environment,
+                                        const std::vector<std::string>& arguments,
+                                        const std::filesystem::path& directory = {});
 
 // A fresh empty directory under the system's temporary directory.
 std::filesystem::path makeTemporaryDirectory();

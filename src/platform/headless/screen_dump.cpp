@@ -1,14 +1,14 @@
 #include "platform/headless/screen_dump.h"
 
-#include <png.h>
-
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "console/cp437.h"
 #include "console/palette.h"
+#include "platform/headless/png_library.h"
 
 namespace quillfern {
 
@@ -58,34 +58,43 @@ bool writePng(const Console::Surface& surface, const std::string& path, std::str
         problem = path + ": " + std::strerror(errno);
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::string missing;
+    const PngLibrary* loaded = png(missing);
+    if (loaded == nullptr) {
+        problem = path + ": PNG dumps need libpng: " + missing;
+        return false;
+    }
+    const PngLibrary& library = *loaded;
+    png_structp writer =
+        library.png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = writer ? library.png_create_info_struct(writer) : nullptr;
     if (!info) {
-        png_destroy_write_struct(&png, nullptr);
+        library.png_destroy_write_struct(&writer, nullptr);
         problem = path + ": the PNG library could not start";
         return false;
     }
-    // libpng reports its failures by jumping back here.
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    // libpng reports its failures by jumping back here (png_jmpbuf spelt out, since its macro
+    // calls the linked function).
+    if (setjmp(*library.png_set_longjmp_fn(writer, std::longjmp, sizeof(std::jmp_buf)))) {
+        library.png_destroy_write_struct(&writer, &info);
         problem = path + ": the PNG image could not be written";
         return false;
     }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, Console::width, Console::height, 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    library.png_init_io(writer, file.get());
+    library.png_set_IHDR(writer, info, Console::width, Console::height, 8, PNG_COLOR_TYPE_PALETTE,
+                         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::array<png_color, 16> palette{};
     for (int index = 0; index < 16; ++index) {
         const Rgb colour = paletteColour(index);
         palette[static_cast<std::size_t>(index)] = {colour.red, colour.green, colour.blue};
     }
-    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    png_write_info(png, info);
+    library.png_set_PLTE(writer, info, palette.data(), static_cast<int>(palette.size()));
+    library.png_write_info(writer, info);
     for (int y = 0; y < Console::height; ++y) {
-        png_write_row(png, &surface[static_cast<std::size_t>(y * Console::width)]);
+        library.png_write_row(writer, &surface[static_cast<std::size_t>(y * Console::width)]);
     }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+    library.png_write_end(writer, info);
+    library.png_destroy_write_struct(&writer, &info);
     if (std::fflush(file.get()) != 0) {
         problem = path + ": " + std::strerror(errno);
         return false;
