@@ -39,6 +39,7 @@
   let running = false;
   let wake = null;          // ends the program's wait for a key, while it waits
   let framePointer = 0;     // the RGBA frame to draw at the next animation frame
+  let dirty = null;         // the rectangle of it changed since the canvas was last drawn
   let frameRequested = false;
   let keyDownAt = null;     // when the key not yet shown on the screen went down
   let printedBytes = [];
@@ -69,10 +70,15 @@
     canvas.style.height = (height * scale / ratio) + 'px';
   }
 
+  // Only the changed rectangle is copied and put: the rows it spans, whole, are one run of the
+  // frame's bytes.
   function drawFrame(now) {
     frameRequested = false;
-    image.data.set(Module.HEAPU8.subarray(framePointer, framePointer + width * height * 4));
-    context.putImageData(image, 0, 0);
+    const start = dirty.y * width * 4;
+    const end = (dirty.y + dirty.height) * width * 4;
+    image.data.set(Module.HEAPU8.subarray(framePointer + start, framePointer + end), start);
+    context.putImageData(image, 0, 0, dirty.x, dirty.y, dirty.width, dirty.height);
+    dirty = null;
     watch.framesDrawn += 1;
     if (watch.firstFrameAt === null) watch.firstFrameAt = performance.now();
     if (keyDownAt !== null) {
@@ -131,8 +137,18 @@
   }
 
   const page = {
-    present(pointer) {
+    present(pointer, x, y, changedWidth, changedHeight) {
       framePointer = pointer;
+      if (dirty === null) {
+        dirty = { x, y, width: changedWidth, height: changedHeight };
+      } else {
+        const right = Math.max(dirty.x + dirty.width, x + changedWidth);
+        const bottom = Math.max(dirty.y + dirty.height, y + changedHeight);
+        dirty.x = Math.min(dirty.x, x);
+        dirty.y = Math.min(dirty.y, y);
+        dirty.width = right - dirty.x;
+        dirty.height = bottom - dirty.y;
+      }
       if (!frameRequested) {
         frameRequested = true;
         requestAnimationFrame(drawFrame);

@@ -2,7 +2,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "console/palette.h"
 
@@ -15,8 +17,19 @@ namespace {
 
 BrowserHost* activeHost = nullptr;
 
-// The page's side of the host, in web/page.js.
-EM_JS(void, pagePresent, (const unsigned char* surface), { Module.page.present(surface); });
+// The screen in the canvas's RGBA form, which the page draws from at its next animation frame.
+// It outlives every run, so that a frame handed over just before a run ends is still there to
+// draw; each run's first frame has every cell changed and so overwrites all of it.
+using PageFrame = std::array<std::uint32_t, Console::width * Console::height>;
+PageFrame& pageFrame() {
+    static PageFrame frame{};
+    return frame;
+}
+
+// The page's side of the host, in web/page.js. A frame comes with the rectangle of it that
+// changed since the last one handed over.
+EM_JS(void, pagePresent, (const unsigned char* frame, int x, int y, int width, int height),
+      { Module.page.present(frame, x, y, width, height); });
 EM_JS(void, pageBell, (), { Module.page.bell(); });
 EM_JS(void, pageShowScreen, (), { Module.page.showScreen(); });
 // Resolves when a key arrives or after `milliseconds` (never, when negative).
@@ -53,12 +66,38 @@ void BrowserHost::present(const Console& console) {
         }
         return colours;
     }();
+    // Only the changed cells are converted and drawn: at the idle menu the clock's few cells
+    // change each second, and converting and putting the whole screen every time was most of
+    // what the page cost while nobody typed. The rectangle sent is the smallest that holds
+    // every changed band.
     const Console::Surface& surface = console.surface();
-    frame_.resize(surface.size());
-    for (std::size_t pixel = 0; pixel < surface.size(); ++pixel) {
-        frame_[pixel] = rgba[surface[pixel] & 0x0F];
+    PageFrame& frame = pageFrame();
+    const CellSet& changed = console.changedCells();
+    std::optional<PixelBand> bounds;
+    for (int row = 1; row <= Console::rows; ++row) {
+        const std::optional<PixelBand> band = changed.band(row);
+        if (!band) continue;
+        for (int y = band->y; y < band->y + band->height; ++y) {
+            const std::size_t start =
+                static_cast<std::size_t>(y) * Console::width + static_cast<std::size_t>(band->x);
+            for (std::size_t pixel = start; pixel < start + static_cast<std::size_t>(band->width);
+                 ++pixel) {
+                frame[pixel] = rgba[surface[pixel] & 0x0F];
+            }
+        }
+        if (!bounds) {
+            bounds = *band;
+            continue;
+        }
+        const int left = std::min(bounds->x, band->x);
+        const int right = std::max(bounds->x + bounds->width, band->x + band->width);
+        bounds->width = right - left;
+        bounds->x = left;
+        bounds->height = band->y + band->height - bounds->y;
     }
-    pagePresent(reinterpret_cast<const unsigned char*>(frame_.data()));
+    if (!bounds) return;
+    pagePresent(reinterpret_cast<const unsigned char*>(frame.data()), bounds->x, bounds->y,
+                bounds->width, bounds->height);
 }
 
 bool BrowserHost::enterGraphicsMode() {

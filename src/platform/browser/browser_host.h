@@ -5,7 +5,6 @@
 // program need no rewriting and an idle page costs nothing between clock ticks.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -40,9 +39,6 @@ class BrowserHost : public InputHost {
   private:
     std::optional<ClockReading> fixedClock_;
     std::vector<KeyPress> arrived_;
-    // The frame the page draws from at its next animation frame, in the canvas's RGBA form: a
-    // copy, so that it stays valid however the run ends.
-    std::vector<std::uint32_t> frame_;
 };
 
 // The host of the run in progress, to which the page's key events go; none between runs.
