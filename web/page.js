@@ -255,8 +255,11 @@
 
   window.Module = {
     // The working directory lives in IndexedDB; the font and the help text come from the site
-    // every time, so the site's own copy is the one used.
-    preRun: [() => {
+    // every time, so the site's own copy is the one used. The directory is read from IndexedDB
+    // while the program itself is still being fetched and compiled (preInit runs as soon as
+    // quillfern.js has started that), not after, where opening the database delayed the first
+    // frame by tens of milliseconds.
+    preInit: [() => {
       addRunDependency('quillfern-files');
       FS.mkdir(directory);
       FS.mount(IDBFS, {}, directory);
