@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/os/os_errors.h"
 #include "platform/os/printer_conditions.h"
@@ -178,8 +180,42 @@ TEST_F(PrinterPortTest, CommandThatExitsAtOnce) {
         for (int count = 0; count < 2000; ++count) printer.printerText(line, PrintEnd::newline);
     });
     EXPECT_EQ(printed, deviceIoError);
+    // Each line goes to the pipe in one write, so the line that failed reached none of it: the
+    // printer stands where that line began.
+    EXPECT_EQ(printer.column(), 0);
     // Its failing status is the printer's too.
     EXPECT_EQ(errorOf([&] { printer.closeAtEnd(); }), deviceIoError);
+}
+
+// The printouts that the print command takes whole, as a file would: items that fit, items longer
+// than the bytes a device holds before writing, control codes, zones and the wrap.
+TEST_F(PrinterPortTest, CommandGetsTheSameBytesAsAFile) {
+    std::string alphabet;
+    for (int index = 0; index < 5000; ++index) alphabet += static_cast<char>('A' + index % 26);
+    const struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, PrintEnd>> items;
+    } cases[] = {
+        {"one line", {{"HELLO", PrintEnd::newline}}},
+        {"zones and a line end",
+         {{"A", PrintEnd::zone}, {"B", PrintEnd::zone}, {"C", PrintEnd::newline}}},
+        {"control codes and every byte value",
+         {{std::string("\x00\x07\x0D\x0A\x1B\xFF", 6), PrintEnd::stay}}},
+        {"an item longer than the buffer", {{alphabet, PrintEnd::newline}}},
+        {"a line left open", {{"UNFINISHED", PrintEnd::stay}}},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const std::string file = path(std::string("file-") + item.name);
+        const std::string copy = path(std::string("copy-") + item.name);
+        for (const std::string& destination : {file, "|cat > '" + copy + "'"}) {
+            const auto port = makePrinterPort(destination);
+            Printer printer(*port);
+            for (const auto& [text, end] : item.items) printer.printerText(text, end);
+            printer.closeAtEnd();
+        }
+        EXPECT_EQ(readFile(copy), readFile(file));
+    }
 }
 
 TEST_F(PrinterPortTest, CommandThatFailsIsReportedAtTheEnd) {
@@ -283,6 +319,48 @@ TEST_F(SpoolerTest, FailedJobIsAnErrorAndTheNextTableTriesAgain) {
     printer.printerText("B", PrintEnd::newline);
     EXPECT_EQ(errorOf([&] { printer.endOfJob(); }), deviceIoError);
     EXPECT_EQ(readFile(path("jobs/1")), "B\r\n");
+}
+
+TEST_F(SpoolerTest, SpoolerThatTakesNothingFailsThePrintAndTheNextByteStartsAJob) {
+    const DefaultBrokenPipeSignal brokenPipeKills;
+    writeFile(path("bin/lp"), "#!/bin/sh\nexec 0<&-\nexit 1\n");
+    fs::permissions(path("bin/lp"), fs::perms::owner_all);
+    const SearchPath onlySpooler(path("bin"));
+    const auto port = makePrinterPort("");
+    Printer printer(*port);
+    // More than a pipe holds, so that the writes must meet the spooler's end. Ten items fill a
+    // line, which wraps.
+    const std::optional<int> printed = errorOf([&] {
+        for (int count = 0; count < 20000; ++count) printer.printerText("ABCDEFGH", PrintEnd::stay);
+    });
+    EXPECT_EQ(printed, deviceIoError);
+    // The item that failed reached none of the pipe, so the column is that of whole items.
+    const int column = printer.column();
+    EXPECT_EQ(column % 8, 0);
+
+    // The column goes on from there in the next job, which a working spooler takes.
+    installSpooler("lp");
+    printer.printerText("NEXT", PrintEnd::stay);
+    EXPECT_EQ(printer.column(), column + 4);
+    printer.endOfJob();
+    EXPECT_EQ(readFile(path("jobs/0")), "NEXT");
+}
+
+TEST_F(SpoolerTest, ATableLongerThanTheBufferIsOneJob) {
+    installSpooler("lp");
+    const SearchPath onlySpooler(path("bin"));
+    const auto port = makePrinterPort("");
+    Printer printer(*port);
+    std::string expected;
+    for (int line = 0; line < 100; ++line) {
+        const std::string text = "LINE " + std::to_string(line);
+        printer.printerText(text, PrintEnd::newline);
+        expected += text + "\r\n";
+    }
+    printer.endOfJob();
+    printer.closeAtEnd();
+    EXPECT_EQ(readFile(path("jobs/0")), expected);
+    EXPECT_FALSE(fs::exists(path("jobs/1")));
 }
 
 // The default printer looked for where the test says: no parallel port, the PDF document in the

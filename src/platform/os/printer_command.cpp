@@ -17,8 +17,6 @@
 
 #include "platform/os/end_notes.h"
 #include "platform/os/host_signals.h"
-#include "platform/os/os_errors.h"
-#include "platform/os/printer_conditions.h"
 #include "platform/os/printer_descriptor.h"
 #include "platform/os/spawn_settings.h"
 #include "platform/os/system_call.h"
@@ -88,18 +86,19 @@ CommandJob::~CommandJob() {
     closeAndWait();
 }
 
-void CommandJob::send(unsigned char byte, CallSite site) {
-    if (pipe_ < 0) raiseError(printerWriteErrorFor(EBADF), site);
+int CommandJob::write(HeldBytes& bytes) {
+    return bytes.writeTo(pipe_, [this] { awaitRoom(); });
+}
+
+void CommandJob::awaitRoom() {
     // A command that complains much while it reads would otherwise wait on the program, which
     // waits on it.
     for (;;) {
         pollfd sources[2] = {{pipe_, POLLOUT, 0}, {errors_, POLLIN, 0}};
         awaitDescriptors(sources);
         if (sources[1].revents != 0) takeErrors();
-        if (sources[0].revents != 0) break;
+        if (sources[0].revents != 0) return;
     }
-    const int failure = writeByte(pipe_, byte);
-    if (failure != 0) raiseError(printerWriteErrorFor(failure), site);
 }
 
 void CommandJob::finish(CallSite site) {

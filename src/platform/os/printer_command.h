@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/run_time_error.h"
+#include "platform/os/printer_descriptor.h"
 
 namespace quillfern {
 
@@ -27,14 +28,17 @@ class CommandJob {
     CommandJob(const CommandJob&) = delete;
     CommandJob& operator=(const CommandJob&) = delete;
 
-    // Raises the sorted error of a failed write; a program that has gone gives Device I/O
-    // error (57).
-    void send(unsigned char byte, CallSite site);
+    // Writes the bytes held to the program's input, taking its complaints while the pipe is
+    // full: 0, or the error number of the write that failed (a program that has gone gives
+    // EPIPE), with bytes.lost() the bytes that did not go out.
+    int write(HeldBytes& bytes);
     // Closes the pipe and waits for the program; one that failed or was killed gives Device I/O
     // error (57), since what it was sent may not have been printed.
     void finish(CallSite site);
 
   private:
+    // Waits until the pipe takes bytes, taking the program's complaints meanwhile.
+    void awaitRoom();
     // Takes what the program has written to its standard error, keeping the last line.
     void takeErrors();
     // Closes the pipe and waits for the program: whether it succeeded. A failure is noted for the

@@ -68,7 +68,10 @@ class DescriptorDevice : public PrinterDevice {
     std::size_t bytesLost() const override { return held_.lost(); }
 
     void handOver(CallSite site) override {
-        const int failure = held_.writeTo(descriptor_);
+        const int failure =
+            kind_ == DestinationKind::regularFile
+                ? held_.writeTo(descriptor_, {})
+                : held_.writeTo(descriptor_, [this] { awaitDescriptor(descriptor_, POLLOUT); });
         if (failure == 0) return;
         std::optional<int> condition;
         if (kind_ == DestinationKind::characterDevice) {
@@ -169,36 +172,31 @@ ssize_t writeWithoutBrokenPipeSignal(int descriptor, const char* bytes, std::siz
 
 }  // namespace
 
-int writeByte(int descriptor, unsigned char byte) {
-    // A FIFO or pipe that takes no more is waited on here, where a signal that ends the program
-    // is answered, rather than in the write, which would only be made again after it.
-    awaitDescriptor(descriptor, POLLOUT);
-    const char character = static_cast<char>(byte);
-    int failure = 0;
-    const ssize_t written = writeWithoutBrokenPipeSignal(descriptor, &character, 1, failure);
-    // A device that takes nothing is one that is not ready.
-    return written == 1 ? 0 : written == 0 ? EAGAIN : failure;
-}
-
-int HeldBytes::writeTo(int descriptor) {
+int HeldBytes::writeTo(int descriptor, const std::function<void()>& awaitRoom) {
     lost_ = 0;
     std::size_t written = 0;
-    int failure = 0;
+    int failure = descriptor < 0 ? EBADF : 0;
     // A device may take part of a write; the rest is offered again until it takes nothing. The
     // buffer is no larger than a pipe's page, so that a FIFO with room takes it without blocking.
-    while (written < bytes_.size()) {
-        // Waited on here, where a signal that ends the program is answered (see writeByte). A
-        // byte-by-byte device would have sent nothing after the one it waited for, so the rest
-        // is dropped.
-        try {
-            awaitDescriptor(descriptor, POLLOUT);
-        } catch (...) {
-            lost_ = bytes_.size() - written;
-            bytes_.clear();
-            throw;
+    while (failure == 0 && written < bytes_.size()) {
+        ssize_t count = 0;
+        if (awaitRoom) {
+            // Waited on here, where a signal that ends the program is answered, rather than in
+            // the write, which would only be made again after it. A byte-by-byte device would
+            // have sent nothing after the one it waited for, so the rest is dropped.
+            try {
+                awaitRoom();
+            } catch (...) {
+                lost_ = bytes_.size() - written;
+                bytes_.clear();
+                throw;
+            }
+            count = writeWithoutBrokenPipeSignal(descriptor, bytes_.data() + written,
+                                                 bytes_.size() - written, failure);
+        } else {
+            count = writeRetrying(descriptor, bytes_.data() + written, bytes_.size() - written);
+            if (count < 0) failure = errno;
         }
-        const ssize_t count = writeWithoutBrokenPipeSignal(descriptor, bytes_.data() + written,
-                                                           bytes_.size() - written, failure);
         if (count <= 0) {
             // A device that takes nothing is one that is not ready.
             if (count == 0) failure = EAGAIN;

@@ -1,10 +1,12 @@
 // A printer destination that is a path: a character device (the parallel port), a FIFO read by
 // some other program, or a regular file that the printout is appended to. The bytes of each
 // printed item are held and handed to the system in one write: a system call and its signal
-// handling for each byte cost more than all the rest of printing.
+// handling for each byte cost more than all the rest of printing. The print command and the
+// spooler (printer_ports.cpp) hold theirs the same way.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,13 +23,8 @@ enum class AcceptedPaths { anyDestination, characterDeviceOnly };
 std::unique_ptr<PrinterDevice> openPrinterPath(const std::string& path, AcceptedPaths accepted,
                                                CallSite site);
 
-// Writes one byte to `descriptor`: 0, or the error number of the failed write. A pipe or FIFO
-// whose reader has gone fails the write with EPIPE instead of ending the process; one that takes
-// no more is waited on until a signal ends the program (HostShutdown, or BreakRequest for SIGINT).
-int writeByte(int descriptor, unsigned char byte);
-
 // The bytes a printer device has been sent and not yet written. They go out when the Printer has
-// sent a whole item, when the buffer fills and when the device closes.
+// sent a whole item, when the buffer fills and when the device closes (or a spooled job ends).
 class HeldBytes {
   public:
     static constexpr std::size_t capacity = 4096;
@@ -39,9 +36,16 @@ class HeldBytes {
     }
     std::size_t held() const { return bytes_.size(); }
     // Writes every byte held to `descriptor` and empties the buffer: 0, or the error number of
-    // the write that failed, with lost() then the bytes that did not go out. A pipe or FIFO whose
-    // reader has gone fails the write with EPIPE instead of ending the process.
-    int writeTo(int descriptor);
+    // the write that failed, with lost() then the bytes that did not go out. Before each write
+    // `awaitRoom` waits until the descriptor takes bytes, answering the signals that end the
+    // program (HostShutdown, or BreakRequest for SIGINT); a pipe or FIFO whose reader has gone
+    // then fails the write with EPIPE instead of ending the process. A destination that never
+    // waits and has no reader to lose, a regular file, is given no `awaitRoom` and written
+    // plainly.
+    int writeTo(int descriptor, const std::function<void()>& awaitRoom);
+    // Forgets the bytes lost by the last write, for a device that starts afresh (the spooler's
+    // next job), so that a failure to start it is the failure of the byte being sent.
+    void startAfresh() { lost_ = 0; }
     // The bytes the last writeTo could not write: the one the device refused and all after it.
     std::size_t lost() const { return lost_; }
 

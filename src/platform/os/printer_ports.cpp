@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/os/os_errors.h"
 #include "platform/os/pdf_printer.h"
 #include "platform/os/printer_command.h"
 #include "platform/os/printer_descriptor.h"
@@ -26,16 +27,30 @@ class PathPort : public SystemPrinterPort {
     std::string path_;
 };
 
-// A command the user named: it runs from the first byte to the end of the program.
+// A command the user named: it runs from the first byte to the end of the program, and is given
+// each printed item in one write.
 class CommandDevice : public PrinterDevice {
   public:
     CommandDevice(const std::string& command, CallSite site)
         : job_({"/bin/sh", "-c", command}, "print command \"" + command + "\"", site) {}
-    void send(unsigned char byte, CallSite site) override { job_.send(byte, site); }
-    void close(CallSite site) override { job_.finish(site); }
+    void send(unsigned char byte, CallSite site) override {
+        if (held_.hold(byte)) handOver(site);
+    }
+    void handOver(CallSite site) override {
+        if (const int failure = job_.write(held_); failure != 0) {
+            raiseError(printerWriteErrorFor(failure), site);
+        }
+    }
+    void close(CallSite site) override {
+        handOver(site);
+        job_.finish(site);
+    }
+    std::size_t bytesHeld() const override { return held_.held(); }
+    std::size_t bytesLost() const override { return held_.lost(); }
 
   private:
     CommandJob job_;
+    HeldBytes held_;
 };
 
 class CommandPort : public SystemPrinterPort {
@@ -50,29 +65,36 @@ class CommandPort : public SystemPrinterPort {
 };
 
 // The print spooler in raw mode: each printed table is a job of its own, handed over when
-// PRINT BUDGET ends so that it prints at once; the next byte starts the next job.
+// PRINT BUDGET ends so that it prints at once; the next byte starts the next job. Each printed
+// item goes to it in one write.
 class SpoolerDevice : public PrinterDevice {
   public:
     explicit SpoolerDevice(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
 
     void send(unsigned char byte, CallSite site) override {
         if (!job_) {
+            held_.startAfresh();
             job_ = std::make_unique<CommandJob>(arguments_, "print spooler " + arguments_.front(),
                                                 site);
         }
-        try {
-            job_->send(byte, site);
-        } catch (const RunTimeError&) {
+        if (held_.hold(byte)) handOver(site);
+    }
+    void handOver(CallSite site) override {
+        if (!job_) return;
+        if (const int failure = job_->write(held_); failure != 0) {
             // The spooler has gone: this job is over, and the next byte tries a new one.
             job_.reset();
-            throw;
+            raiseError(printerWriteErrorFor(failure), site);
         }
     }
     void endOfJob(CallSite site) override { finishJob(site); }
     void close(CallSite site) override { finishJob(site); }
+    std::size_t bytesHeld() const override { return held_.held(); }
+    std::size_t bytesLost() const override { return held_.lost(); }
 
   private:
     void finishJob(CallSite site) {
+        handOver(site);
         if (!job_) return;
         const std::unique_ptr<CommandJob> job = std::move(job_);
         job->finish(site);
@@ -80,6 +102,7 @@ class SpoolerDevice : public PrinterDevice {
 
     std::vector<std::string> arguments_;
     std::unique_ptr<CommandJob> job_;
+    HeldBytes held_;
 };
 
 class PdfPort : public SystemPrinterPort {
