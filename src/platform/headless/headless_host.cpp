@@ -108,6 +108,12 @@ void HeadlessHost::idle(std::chrono::milliseconds timeout) {
     if (waitIsNext()) sleepFor(std::min<std::chrono::nanoseconds>(timeout, waitRemaining()));
 }
 
+const Console::Surface& HeadlessHost::lastSurface() const {
+    // All 0, and never written, so its pages are never given to the process unless read.
+    static const Console::Surface noSurface{};
+    return lastSurface_ ? *lastSurface_ : noSurface;
+}
+
 void HeadlessHost::present(const Console& console) {
     ++frames_;
     // Once the display is back in its start-up mode, nothing of the program's screen is shown.
@@ -126,7 +132,7 @@ void HeadlessHost::present(const Console& console) {
         for (int y = band->y; y < band->y + band->height; ++y) {
             const auto offset = static_cast<std::size_t>(y * Console::width + band->x);
             std::copy_n(console.surface().begin() + static_cast<std::ptrdiff_t>(offset),
-                        band->width, lastSurface_.begin() + static_cast<std::ptrdiff_t>(offset));
+                        band->width, lastSurface_->begin() + static_cast<std::ptrdiff_t>(offset));
         }
     }
 }

@@ -41,6 +41,7 @@ class HeadlessHost : public Host {
     template <std::derived_from<ScriptSource> Source>
     HeadlessHost(std::unique_ptr<Source> script, HeadlessOptions options)
         : script_(std::move(script)), options_(std::move(options)) {
+        if (options_.keepsSurface) lastSurface_ = std::make_unique<Console::Surface>();
         loadNextStep();
     }
 
@@ -64,7 +65,7 @@ class HeadlessHost : public Host {
     // The last frame shown before the display was restored (all blank before the first one).
     // Its pixels only when the options keep the surface; all 0 otherwise.
     const ScreenCells& lastCells() const { return lastCells_; }
-    const Console::Surface& lastSurface() const { return lastSurface_; }
+    const Console::Surface& lastSurface() const;
     // The frame shown at each snapshot step, in order.
     const std::vector<ScreenCells>& snapshots() const { return snapshots_; }
 
@@ -89,7 +90,9 @@ class HeadlessHost : public Host {
     std::optional<Clock::time_point> waitEnds_;
     std::string consoleOutput_;
     ScreenCells lastCells_;
-    Console::Surface lastSurface_{};
+    // Only when the options keep the surface: the 300 KB of a picture no one asked for would
+    // be the largest part of a start's memory, and zeroing it a noticeable part of its time.
+    std::unique_ptr<Console::Surface> lastSurface_;
     std::vector<ScreenCells> snapshots_;
     int bells_ = 0;
     int frames_ = 0;
