@@ -1,8 +1,8 @@
 #!/bin/sh
 # Every benchmark of the project in one Markdown table, each figure beside its yardstick measured
-# in the same run: the idle main menu's CPU, start-up to the first shown screen, the cost per key,
-# the bytes the terminal is sent per typed character, the number conversions, printing a budget
-# to a PDF document and peak memory.
+# in the same run: the idle main menu's CPU, start-up to the first shown screen and the libraries
+# a headless start loads, the cost per key, the bytes the terminal is sent per typed character,
+# the number conversions, printing a budget to a PDF document and peak memory.
 # Builds a release build of its own first. The terminal rows run in a pseudo-terminal and under
 # tmux, the window rows under a virtual X server, the browser rows in headless Chromium (the web
 # build beside the release build); a row whose tool is missing is skipped with a note. Takes about
@@ -36,6 +36,7 @@ from pseudo_terminal import (bytes_per_typed_character, finish, launch_to_marker
 program = f"{build}/quillfern"
 bench = f"{build}/bench"
 RUNS = 10           # start-up runs of each program, of which the median counts
+STARTUP_RUNS = 200  # the same for the headless start, which takes milliseconds
 IDLE_SECONDS = 10   # how long each idle main menu is watched: a clock tick is 0.1 % of it
 rows, notes = [], []
 
@@ -146,13 +147,33 @@ def headless():
         subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=False)
         return (time.monotonic() - started) * 1000
-    ours = median_of(lambda: launch([program, "--display=headless", "--keys=zero.txt"]))
-    theirs = median_of(lambda: launch(["/bin/true"]))
+    # A start is a few milliseconds, so each is measured many times, the program and `true` in
+    # turn, so that a burst of the machine's other work falls on both alike.
+    ours_runs, theirs_runs = [], []
+    for _ in range(STARTUP_RUNS):
+        ours_runs.append(launch([program, "--display=headless", "--keys=zero.txt"]))
+        theirs_runs.append(launch(["/bin/true"]))
+    ours, theirs = statistics.median(ours_runs), statistics.median(theirs_runs)
     row("start-up, headless: launch, title, menu and exit", f"{ours:.1f} ms",
         f"{theirs:.1f} ms (`true`)", f"{ratio(ours, theirs)}; goal < 100 ms", ours < 100)
     # What a start costs beyond any program's: the libraries loaded and the font read.
     row("start-up, headless, against `true`", f"{ours:.1f} ms", f"{theirs:.1f} ms (`true`)",
         f"{ratio(ours, theirs)}; goal ≤ 2 x", ours <= 2 * theirs)
+    # The libraries the same start maps, as the dynamic loader reports them: those of a display,
+    # a dump or the PDF printer are opened only when wanted.
+    def loaded_libraries(argv):
+        report = subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True, check=False,
+                                env=dict(base_environment, LD_DEBUG="files")).stderr
+        return sorted({os.path.basename(name).split(".so")[0]
+                       for name in re.findall(r"file=(\S+)", report)})
+    ours = loaded_libraries([program, "--display=headless", "--keys=zero.txt"])
+    theirs = loaded_libraries(["/bin/true"])
+    unwanted = [name for name in ours
+                if re.match(r"lib(ncurses|tinfo|png|SDL2|cairo)", name)]
+    row("libraries a headless start loads", f"{len(ours)}: {', '.join(ours)}",
+        f"{len(theirs)}: {', '.join(theirs)} (`true`)",
+        "goal: none of terminfo, libpng, SDL2, cairo", not unwanted)
 
     # The CPU of a scripted key in-process over the soak's long script, against the same script
     # on a host whose frames only copy the 4.8 KB grid.
@@ -550,7 +571,8 @@ finally:
 model = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
               if line.startswith("model name")), "unknown processor")
 print(f"Machine: {model}, {os.cpu_count()} processors (nproc {len(os.sched_getaffinity(0))}), "
-      f"{os.uname().sysname} {os.uname().release}; release build; medians of {RUNS} start-ups, "
+      f"{os.uname().sysname} {os.uname().release}; release build; medians of {RUNS} start-ups "
+      f"({STARTUP_RUNS} headless), "
       f"idle menus watched {IDLE_SECONDS} s.")
 print()
 print("| what | figure | yardstick | ratio or goal | met? |")
