@@ -43,6 +43,18 @@ class CellSet {
             high |= other.high;
             return *this;
         }
+        // The columns of this row that are not in `other`.
+        Row without(const Row& other) const { return {low & ~other.low, high & ~other.high}; }
+        // Calls `act` with each column of the row, from the left.
+        template <typename Act>
+        void forEachColumn(Act act) const {
+            for (std::uint64_t left = low; left != 0; left &= left - 1) {
+                act(std::countr_zero(left) + 1);
+            }
+            for (std::uint64_t left = high; left != 0; left &= left - 1) {
+                act(64 + std::countr_zero(left) + 1);
+            }
+        }
     };
 
     bool any() const {

@@ -1,7 +1,6 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -12,8 +11,6 @@ namespace quillfern {
 namespace {
 
 constexpr std::size_t queueCapacity = 256;
-constexpr std::size_t pixelRowsPerTextRow =
-    static_cast<std::size_t>(Console::width) * Console::cellHeight;
 constexpr int tabWidth = 8;
 
 // For each glyph byte, the eight pixels it covers as a word with 0xFF where a bit is set (the
@@ -163,7 +160,7 @@ void Console::drawBox(int x1, int y1, int x2, int y2, int colour, CallSite site)
     if (clippedTop <= clippedBottom) {
         for (const int x : {left, right}) {
             if (x < 0 || x >= width) continue;
-            for (int y = clippedTop; y <= clippedBottom; ++y) paintPixel(x, y, value);
+            paintColumn(x, clippedTop, clippedBottom, value);
         }
     }
 }
@@ -187,16 +184,26 @@ void Console::paintRun(int y, int left, int right, std::uint8_t value) {
     }
 }
 
-void Console::paintPixel(int x, int y, std::uint8_t value) {
-    const int row = y / cellHeight + 1;
+void Console::paintColumn(int x, int top, int bottom, std::uint8_t value) {
+    // Cell by cell, as paintRun does, so that a side of the screen is 30 cells' bookkeeping and
+    // not 480 pixels'.
     const int column = x / cellWidth + 1;
-    paintBeforeDrawingOver(row, column);
-    std::uint8_t& pixel = surface_[pixelOffset(x, y)];
-    if (pixel == value) return;
-    pixel = value;
-    changes_.add(row, column);
-    overdrawn_.add(row, column);
-    if (value != 0) inked_.add(row, column);
+    for (int y = top; y <= bottom;) {
+        const int row = y / cellHeight + 1;
+        const int end = std::min(bottom + 1, row * cellHeight);
+        paintBeforeDrawingOver(row, column);
+        bool changed = false;
+        for (; y < end; ++y) {
+            std::uint8_t& pixel = surface_[pixelOffset(x, y)];
+            changed |= pixel != value;
+            pixel = value;
+        }
+        if (changed) {
+            changes_.add(row, column);
+            overdrawn_.add(row, column);
+            if (value != 0) inked_.add(row, column);
+        }
+    }
 }
 
 void Console::writeCharacter(unsigned char code) {
@@ -322,13 +329,7 @@ bool Console::paintGlyph(int row, int column) const {
 
 void Console::paintWrittenCells() const {
     for (int row = 1; row <= rows; ++row) {
-        const CellSet::Row& bits = unpainted_.row(row);
-        for (std::uint64_t left = bits.low; left != 0; left &= left - 1) {
-            paintGlyph(row, std::countr_zero(left) + 1);
-        }
-        for (std::uint64_t left = bits.high; left != 0; left &= left - 1) {
-            paintGlyph(row, 64 + std::countr_zero(left) + 1);
-        }
+        unpainted_.row(row).forEachColumn([this, row](int column) { paintGlyph(row, column); });
     }
     unpainted_.clear();
 }
@@ -340,28 +341,37 @@ void Console::paintBeforeDrawingOver(int row, int column) {
 }
 
 void Console::scrollViewport() {
-    const std::size_t keptPixels = pixelRowsPerTextRow * (viewportRows - 1);
-    std::memmove(surface_.data(), surface_.data() + pixelRowsPerTextRow, keptPixels);
-    std::fill_n(surface_.begin() + static_cast<std::ptrdiff_t>(keptPixels), pixelRowsPerTextRow,
-                std::uint8_t{0});
-
     const auto keptCells = static_cast<std::size_t>(columns * (viewportRows - 1));
     std::copy(grid_.begin() + columns, grid_.begin() + columns * viewportRows, grid_.begin());
     std::fill_n(grid_.begin() + static_cast<std::ptrdiff_t>(keptCells), columns, Cell{});
 
+    // Only the pixels that are more than their cell's glyph (a box line, the mark) are moved up;
+    // every other cell that may now differ from its pixels is painted from the grid when read.
     // A cell changed unless it and the one below it were both blank; a blank row stays blank.
     for (int row = 1; row < viewportRows; ++row) {
         changes_.addRow(row, inked_.row(row));
         changes_.addRow(row, inked_.row(row + 1));
+        CellSet::Row repaint = inked_.row(row);
+        repaint |= inked_.row(row + 1);
+        repaint |= unpainted_.row(row);
+        const CellSet::Row moved = overdrawn_.row(row + 1);
+        moved.forEachColumn([this, row](int column) { moveCellUp(row + 1, column); });
+        unpainted_.setRow(row, repaint.without(moved));
+        overdrawn_.setRow(row, moved);
         inked_.setRow(row, inked_.row(row + 1));
-        // The pixels moved with their cells, painted or not.
-        unpainted_.setRow(row, unpainted_.row(row + 1));
-        overdrawn_.setRow(row, overdrawn_.row(row + 1));
     }
     changes_.addRow(viewportRows, inked_.row(viewportRows));
-    inked_.clearRow(viewportRows);
-    unpainted_.clearRow(viewportRows);
+    unpainted_.addRow(viewportRows, inked_.row(viewportRows));
     overdrawn_.clearRow(viewportRows);
+    inked_.clearRow(viewportRows);
+}
+
+void Console::moveCellUp(int row, int column) {
+    const std::uint8_t* from = &surface_[cellOrigin(row, column)];
+    std::uint8_t* to = &surface_[cellOrigin(row - 1, column)];
+    for (int line = 0; line < cellHeight; ++line, from += width, to += width) {
+        std::memcpy(to, from, cellWidth);
+    }
 }
 
 // ---- The line editor's mark -------------------------------------------------------------------

@@ -181,13 +181,16 @@ class Console {
     void paintWrittenCells() const;
     // Before pixels are drawn over a cell: its glyph first, if it is still to be painted.
     void paintBeforeDrawingOver(int row, int column);
-    void paintPixel(int x, int y, std::uint8_t value);
+    // Pixels `top` to `bottom` of pixel column `x`.
+    void paintColumn(int x, int top, int bottom, std::uint8_t value);
     // Pixels `left` to `right` of pixel row `y`.
     void paintRun(int y, int left, int right, std::uint8_t value);
     void exclusiveOrCell(CellPosition cell, MarkShape shape, int colour);
     // Blanks text rows `first` to `last`, touching only the cells that may hold anything.
     void clearRows(int first, int last);
     void scrollViewport();
+    // Copies the pixels of a cell to the cell above it.
+    void moveCellUp(int row, int column);
     void collectKeyPresses(QueueState queue);
     void accept(const KeyPress& press);
 

@@ -234,6 +234,9 @@ TEST(PaintedWhenRead, TheSurfaceIsTheSameReadAtEveryStepOrOnlyAtTheEnd) {
         c.printText("", PrintEnd::newline);
     };
     const Step formFeed = [](Console& c) { c.writeCharacter(12); };
+    // Paints what was written so far in both consoles, leaving pixels that a later clear or
+    // scroll must not let through.
+    const Step read = [](Console& c) { (void)c.surface(); };
     struct Case {
         const char* name;
         std::vector<Step> steps;
@@ -253,6 +256,11 @@ TEST(PaintedWhenRead, TheSurfaceIsTheSameReadAtEveryStepOrOnlyAtTheEnd) {
         {"a scroll of written text",
          {write(1, 1, "top", 3), write(Console::viewportRows, 1, "bottom", 4), scroll}},
         {"a scroll of a box and text", {box, write(3, 5, "xyz", 6), scroll, scroll}},
+        {"a scroll of text over a box", {box, write(2, 1, "ABCDEFGHIJKLMN", 10), scroll}},
+        {"a scroll of the mark", {write(2, 1, "ABCD", 11), mark, scroll, unmark}},
+        {"text after a scroll", {write(3, 1, "ABCD", 11), scroll, write(2, 2, "B", 11)}},
+        {"painted text cleared, then a scroll", {write(2, 1, "ABCD", 11), read, formFeed, scroll}},
+        {"painted text scrolled twice", {write(3, 1, "ABCD", 11), read, scroll, read, scroll}},
         {"a form feed keeps row 30",
          {write(Console::rows, 1, "kept", 13), write(5, 5, "gone", 13), formFeed}},
         {"a colour change alone", {write(7, 7, "same", 2), write(7, 7, "same", 3)}},
