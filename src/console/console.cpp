@@ -47,6 +47,25 @@ std::size_t cellOrigin(int row, int column) {
     return pixelOffset((column - 1) * Console::cellWidth, (row - 1) * Console::cellHeight);
 }
 
+// Sets `count` pixels from `pixels` on to `value`: whether any was not already. A whole cell's
+// width is one 8-byte word, compared and stored at once.
+bool paintPixels(std::uint8_t* pixels, int count, std::uint8_t value) {
+    if (count == Console::cellWidth) {
+        const std::uint64_t line = repeatedByte(value);
+        std::uint64_t shown;
+        std::memcpy(&shown, pixels, sizeof shown);
+        if (shown == line) return false;
+        std::memcpy(pixels, &line, sizeof line);
+        return true;
+    }
+    if (std::all_of(pixels, pixels + count,
+                    [value](std::uint8_t pixel) { return pixel == value; })) {
+        return false;
+    }
+    std::fill_n(pixels, count, value);
+    return true;
+}
+
 // The clock's fields are in range; the modulo only keeps a faulty host to two digits.
 std::string twoDigits(int value) {
     const int digits = ((value % 100) + 100) % 100;
@@ -173,9 +192,7 @@ void Console::paintRun(int y, int left, int right, std::uint8_t value) {
         const int count = std::min(right + 1, column * cellWidth) - x;
         paintBeforeDrawingOver(row, column);
         std::uint8_t* pixels = &surface_[pixelOffset(x, y)];
-        if (std::any_of(pixels, pixels + count,
-                        [value](std::uint8_t pixel) { return pixel != value; })) {
-            std::fill_n(pixels, count, value);
+        if (paintPixels(pixels, count, value)) {
             changes_.add(row, column);
             overdrawn_.add(row, column);
             if (value != 0) inked_.add(row, column);
@@ -193,10 +210,9 @@ void Console::paintColumn(int x, int top, int bottom, std::uint8_t value) {
         const int end = std::min(bottom + 1, row * cellHeight);
         paintBeforeDrawingOver(row, column);
         bool changed = false;
-        for (; y < end; ++y) {
-            std::uint8_t& pixel = surface_[pixelOffset(x, y)];
-            changed |= pixel != value;
-            pixel = value;
+        for (std::uint8_t* pixel = &surface_[pixelOffset(x, y)]; y < end; ++y, pixel += width) {
+            changed |= *pixel != value;
+            *pixel = value;
         }
         if (changed) {
             changes_.add(row, column);
@@ -299,15 +315,19 @@ void Console::drawCell(int row, int column, unsigned char code) {
     // Only a blank in colour 0 paints no pixel and leaves the cell as a cleared one.
     if (drawn != Cell{}) inked_.add(row, column);
     if (overdrawn_.contains(row, column)) {
-        // The glyph covers the lines or the mark: whether the cell changed is in its pixels.
-        overdrawn_.remove(row, column);
-        if (paintGlyph(row, column) || written) changes_.add(row, column);
+        drawCellOverLines(row, column, written);
         return;
     }
     // Its pixels are its glyph's, so the same character in the same colour changes nothing.
     if (!written) return;
     unpainted_.add(row, column);
     changes_.add(row, column);
+}
+
+void Console::drawCellOverLines(int row, int column, bool written) {
+    // The glyph covers the lines or the mark: whether the cell changed is in its pixels.
+    overdrawn_.remove(row, column);
+    if (paintGlyph(row, column) || written) changes_.add(row, column);
 }
 
 bool Console::paintGlyph(int row, int column) const {

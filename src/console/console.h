@@ -175,6 +175,9 @@ class Console {
     // the rest of the row and the cursor is not in column 1.
     void fitItem(std::size_t length);
     void drawCell(int row, int column, unsigned char code);
+    // A character written over box lines or the mark, which the glyph's pixels replace. Kept out
+    // of drawCell, where most characters take no pixel at all, so that its quick path stays short.
+    [[gnu::cold]] void drawCellOverLines(int row, int column, bool written);
     // Paints the cell's glyph in its colour from the grid: whether any pixel changed.
     bool paintGlyph(int row, int column) const;
     // Paints every cell whose character was written since its pixels last were.
