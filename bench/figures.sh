@@ -183,8 +183,10 @@ def headless():
     output = subprocess.run([f"{bench}/bench_headless_keys", "soak_keys.txt", "3"],
                             capture_output=True, text=True, check=False).stdout
     found = dict(re.findall(r"^(keys|headless|yardstick: grid copy) ([0-9.]+)", output, re.M))
+    headless_micros = None
     if len(found) == 3:
         ours, theirs = float(found["headless"]), float(found["yardstick: grid copy"])
+        headless_micros = ours
         row(f"CPU per scripted key, headless, {found['keys']} soak keys (in-process)",
             f"{ours:.2f} µs", f"{theirs:.2f} µs (frames that only copy the grid)",
             f"{ratio(ours, theirs)}; goal ≤ 1.1 x", ours <= 1.1 * theirs)
@@ -206,13 +208,19 @@ def headless():
     output = subprocess.run([sys.executable, f"{source_directory}/bench/soak.py", "--binary", program,
                              "--help-file", f"{source_directory}/READAT.TXT", "--keys", "20000"],
                             capture_output=True, text=True, check=False).stdout
-    soaks = re.findall(r"soak: +(\d+) keys +status (-?\d+) .* ([0-9.]+) us/key +peak ([0-9.]+) MiB",
-                       output)
+    soaks = re.findall(r"soak: +(\d+) keys +status (-?\d+) .* ([0-9.]+) us/key +cpu ([0-9.]+) us/key "
+                       r"+peak ([0-9.]+) MiB", output)
     if soaks:
-        keys, status, micros, _ = soaks[-1]
+        keys, status, micros, cpu_micros, _ = soaks[-1]
+        soaked = status == "0" and "0 failed" in output
         row(f"cost per key, soak of {keys} random keys (whole program)", f"{float(micros):.1f} µs",
-            f"{per_key:.1f} µs (scripted session)", "goal < 1000 µs",
-            float(micros) < 1000 and status == "0" and "0 failed" in output)
+            f"{per_key:.1f} µs (scripted session)", "goal < 1000 µs", float(micros) < 1000 and soaked)
+        # The processor time of the same run, start and exit included, beside the in-process
+        # figure of the soak's script above (a longer one, so the start weighs less there).
+        if headless_micros is not None:
+            row(f"CPU per key, soak of {keys} random keys (whole program)",
+                f"{float(cpu_micros):.2f} µs", f"{headless_micros:.2f} µs (in-process, soak's script)",
+                "goal ≤ 5 µs", float(cpu_micros) <= 5 and soaked)
     else:
         skip("cost per key, soak", "bench/soak.py gave no figures")
 

@@ -16,6 +16,7 @@ with the number of keys (a run of N keys against one of N/10).
 import argparse
 import os
 import random
+import resource
 import shutil
 import subprocess
 import sys
@@ -69,15 +70,18 @@ def key_script(count, seed):
 
 
 def run(binary, directory, script, extra=()):
-    """Runs the program on `script`; its exit status, the seconds it took and its peak memory in
-    KiB. The peak is measured by /usr/bin/time: a child forked from this Python process would
-    count Python's own pages, and the script it holds, as the program's."""
+    """Runs the program on `script`; its exit status, the seconds it took, the processor seconds
+    it used and its peak memory in KiB. The peak is measured by /usr/bin/time: a child forked from
+    this Python process would count Python's own pages, and the script it holds, as the program's.
+    The processor time is that of the children this process waited for, the program and
+    /usr/bin/time (about a millisecond of its own); writing the script is not counted."""
     script_path = os.path.join(directory, "keys.txt")
     with open(script_path, "w", encoding="utf-8") as file:
         file.write(script)
     usage_path = os.path.join(directory, "usage.txt")
     environment = {key: value for key, value in os.environ.items() if key != "COMSPEC"}
     started = time.perf_counter()
+    cpu_before = resource.getrusage(resource.RUSAGE_CHILDREN)
     completed = subprocess.run(
         ["/usr/bin/time", "-f", "%M", "-o", usage_path, binary, "--display=headless",
          "--keys=" + script_path, "--clock=2026-12-22T10:15:42.00", "--printer=PRINTER.OUT",
@@ -85,9 +89,11 @@ def run(binary, directory, script, extra=()):
         cwd=directory, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
         stderr=subprocess.DEVNULL, env=environment, check=False)
     elapsed = time.perf_counter() - started
+    cpu_after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (cpu_after.ru_utime - cpu_before.ru_utime) + (cpu_after.ru_stime - cpu_before.ru_stime)
     with open(usage_path, encoding="utf-8") as file:
         peak_kib = int(file.read().split()[-1])
-    return completed.returncode, elapsed, peak_kib
+    return completed.returncode, elapsed, cpu, peak_kib
 
 
 def soak(binary, help_file, count, seed):
@@ -96,7 +102,7 @@ def soak(binary, help_file, count, seed):
         shutil.copy(help_file, os.path.join(directory, "READAT.TXT"))
         script, presses = key_script(count, seed)
         screen = os.path.join(directory, "soak-screen.txt")
-        status, elapsed, peak_kib = run(binary, directory, script, ["--screen=" + screen])
+        status, elapsed, cpu, peak_kib = run(binary, directory, script, ["--screen=" + screen])
         with open(screen, encoding="utf-8") as file:
             snapshots = file.read().count("\n") // 30
         # The snapshot before the last key, then the final screen: the run took every key.
@@ -106,14 +112,14 @@ def soak(binary, help_file, count, seed):
         loads = True
         if os.path.exists(budget):
             screen = os.path.join(directory, "screen.txt")
-            check_status, _, _ = run(binary, directory, "{Shift}2{snap}{Enter}0",
+            check_status, _, _, _ = run(binary, directory, "{Shift}2{snap}{Enter}0",
                                      ["--screen=" + screen])
             with open(screen, encoding="utf-8") as file:
                 after_load = file.read().split("\n")[:30]
             # A load that completed shows the worksheet with the edit question, not the menu.
             loads = check_status == 0 and "WEEK 1" in after_load[0] and any(
                 "ENTER EXPENSE TO EDIT" in row for row in after_load)
-        return status, presses, elapsed, peak_kib, loads, os.path.exists(budget)
+        return status, presses, elapsed, cpu, peak_kib, loads, os.path.exists(budget)
     finally:
         shutil.rmtree(directory, ignore_errors=True)
 
@@ -130,11 +136,15 @@ def main():
     checks = failures = 0
     results = []
     for count in (arguments.keys // 10, arguments.keys):
-        status, count, elapsed, peak_kib, loads, saved = soak(
+        status, count, elapsed, cpu, peak_kib, loads, saved = soak(
             arguments.binary, arguments.help_file, count, arguments.seed)
         results.append((count, status, elapsed, peak_kib, loads, saved))
-        print("soak: %7d keys  status %d  %.2f s  %.1f us/key  peak %.1f MiB  BUDGET.DAT %s"
-              % (count, status, elapsed, 1e6 * elapsed / max(count, 1), peak_kib / 1024,
+        # The time a key takes from start to exit, waits on the disk (SAVE BUDGET's fsync)
+        # included, and the processor time it costs.
+        print("soak: %7d keys  status %d  %.2f s  %.1f us/key  cpu %.2f us/key  peak %.1f MiB  "
+              "BUDGET.DAT %s"
+              % (count, status, elapsed, 1e6 * elapsed / max(count, 1), 1e6 * cpu / max(count, 1),
+                 peak_kib / 1024,
                  ("loads" if loads else "DOES NOT LOAD") if saved else "not saved"))
         checks += 2
         if status != 0:
