@@ -112,9 +112,13 @@ void Console::clearRows(int first, int last) {
         const auto rowIndex = static_cast<std::size_t>(row - 1);
         std::fill_n(grid_.begin() + static_cast<std::ptrdiff_t>(rowIndex * columns), columns,
                     Cell{});
-        // A blank in colour 0 paints no pixel: the row's pixels are cleared when painted.
+        // A blank in colour 0 paints no pixel: the row's pixels are cleared when painted, but for
+        // those of cells with lines or the mark over them, cleared now, so that the same lines
+        // drawn again (the frame round every screen) find them black and paint no glyph first.
+        const CellSet::Row overdrawn = overdrawn_.row(row);
+        overdrawn.forEachColumn([this, row](int column) { blankCell(row, column); });
         changes_.addRow(row, inked_.row(row));
-        unpainted_.addRow(row, inked_.row(row));
+        unpainted_.addRow(row, inked_.row(row).without(overdrawn));
         overdrawn_.clearRow(row);
         inked_.clearRow(row);
     }
@@ -384,6 +388,13 @@ void Console::scrollViewport() {
     unpainted_.addRow(viewportRows, inked_.row(viewportRows));
     overdrawn_.clearRow(viewportRows);
     inked_.clearRow(viewportRows);
+}
+
+void Console::blankCell(int row, int column) {
+    std::uint8_t* pixels = &surface_[cellOrigin(row, column)];
+    for (int line = 0; line < cellHeight; ++line, pixels += width) {
+        std::fill_n(pixels, cellWidth, std::uint8_t{0});
+    }
 }
 
 void Console::moveCellUp(int row, int column) {

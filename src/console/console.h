@@ -192,6 +192,8 @@ class Console {
     // Blanks text rows `first` to `last`, touching only the cells that may hold anything.
     void clearRows(int first, int last);
     void scrollViewport();
+    // Sets every pixel of a cell to black.
+    void blankCell(int row, int column);
     // Copies the pixels of a cell to the cell above it.
     void moveCellUp(int row, int column);
     void collectKeyPresses(QueueState queue);
