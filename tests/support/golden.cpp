@@ -9,14 +9,10 @@
 
 namespace quillfern::testing {
 
-namespace {
-
-bool updating() {
+bool updatingGoldens() {
     const char* update = std::getenv("QUILLFERN_UPDATE_GOLDEN");
     return update != nullptr && std::string_view(update) == "1";
 }
-
-}  // namespace
 
 std::filesystem::path fixturePath(const std::string& relative) {
     return std::filesystem::path(QUILLFERN_FIXTURES) / relative;
@@ -28,7 +24,7 @@ std::string readFixture(const std::string& relative) {
 
 void expectMatchesGolden(const std::string& actual, const std::string& relative) {
     const std::filesystem::path path = fixturePath(relative);
-    if (updating()) {
+    if (updatingGoldens()) {
         writeFile(path, actual);
         return;
     }

@@ -14,6 +14,9 @@ namespace quillfern::testing {
 std::filesystem::path fixturePath(const std::string& relative);
 std::string readFixture(const std::string& relative);
 
+// Whether this run writes the golden files instead of comparing with them.
+bool updatingGoldens();
+
 // Expects `actual` to equal the golden file tests/fixtures/`relative` (or writes it, see above).
 void expectMatchesGolden(const std::string& actual, const std::string& relative);
 
