@@ -45,8 +45,8 @@ struct StartFailure {
     std::string message;
 };
 
-// The key script for a headless run, read through once here so that a faulty one is refused
-// before the run starts, then read again as the run asks for keys. `file` holds a named script
+// The key script for a headless run, read through here so that a faulty one is refused before
+// the run starts; a long one is read again as the run asks for keys. `file` holds a named script
 // open for the run.
 std::unique_ptr<ScriptSource> openKeyScriptFile(const std::string& name, ProgramFile& file) {
     std::istream* input = &std::cin;

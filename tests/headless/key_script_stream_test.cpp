@@ -156,6 +156,27 @@ TEST(OpenKeyScript, PlaysAStreamThatCannotBeRewoundFromItsCopy) {
     EXPECT_EQ(describeEach(*source), expected);
 }
 
+// A short script is played from the steps of its check, a longer one read again: each gives all
+// its steps, from a stream that can be rewound and from one that cannot.
+TEST(OpenKeyScript, ShortAndLongScriptsGiveEveryStep) {
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, shortScriptSteps - 1,
+                                    shortScriptSteps, shortScriptSteps + 1}) {
+        std::string script;
+        std::vector<std::string> expected;
+        for (std::size_t index = 0; index < count; ++index) {
+            script += index % 3 == 0 ? "{snap}" : "y";
+            expected.push_back(index % 3 == 0 ? "snap" : "79");
+        }
+        std::istringstream rewindable(script);
+        const auto fromRewound = openKeyScript(rewindable, 5);
+        EXPECT_EQ(describeEach(*fromRewound), expected) << count << " steps, rewindable";
+        OneWayBuffer buffer(script);
+        std::istream oneWay(&buffer);
+        const auto fromCopy = openKeyScript(oneWay, 5);
+        EXPECT_EQ(describeEach(*fromCopy), expected) << count << " steps, one way";
+    }
+}
+
 TEST(OpenKeyScript, RefusesAFaultyScriptBeforeGivingAnyStep) {
     const std::string script = std::string(1000, 'a') + "{Entr}";
     OneWayBuffer buffer(script);

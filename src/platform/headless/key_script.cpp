@@ -4,7 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 #include "console/cp437.h"
 #include "console/keys.h"
@@ -135,8 +138,12 @@ struct ScriptCharacter {
 // cut by the end of a buffer; it is finished from the next one.
 class Utf8Decoder {
   public:
+    // The buffer is left unset, not zeroed: a short script fills a few bytes of it, and zeroing
+    // the whole 64 KB had the process given all its pages at every start.
     Utf8Decoder(std::istream& input, std::size_t bufferSize)
-        : input_(input), buffer_(std::max<std::size_t>(bufferSize, 1)) {}
+        : input_(input),
+          bufferSize_(std::max<std::size_t>(bufferSize, 1)),
+          buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {}
 
     // The next character, or nothing at the end; throws KeyScriptError at a byte that is not
     // UTF-8, and from then on gives nothing more.
@@ -165,7 +172,7 @@ class Utf8Decoder {
     std::optional<unsigned char> nextByte() {
         if (next_ == filled_) {
             if (!input_) return std::nullopt;
-            input_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+            input_.read(buffer_.get(), static_cast<std::streamsize>(bufferSize_));
             filled_ = static_cast<std::size_t>(input_.gcount());
             next_ = 0;
             if (filled_ == 0) return std::nullopt;
@@ -193,7 +200,8 @@ class Utf8Decoder {
     }
 
     std::istream& input_;
-    std::vector<char> buffer_;
+    std::size_t bufferSize_;
+    std::unique_ptr<char[]> buffer_;
     std::size_t filled_ = 0;
     std::size_t next_ = 0;
     int line_ = 1;
@@ -450,10 +458,34 @@ void checkKeyScript(std::istream& input, std::size_t bufferSize) {
     }
 }
 
+namespace {
+
+// Checks the whole of `input` as checkKeyScript does, and gives its steps when it is a short
+// script.
+std::optional<std::vector<ScriptStep>> checkAndKeepShortScript(std::istream& input,
+                                                               std::size_t bufferSize) {
+    KeyScriptReader reader(input, bufferSize);
+    std::optional<std::vector<ScriptStep>> kept(std::in_place);
+    while (std::optional<ScriptStep> step = reader.nextStep()) {
+        if (!kept) continue;
+        if (kept->size() == shortScriptSteps) {
+            kept.reset();
+            continue;
+        }
+        kept->push_back(std::move(*step));
+    }
+    return kept;
+}
+
+}  // namespace
+
 std::unique_ptr<ScriptSource> openKeyScript(std::istream& input, std::size_t bufferSize) {
     const std::istream::pos_type start = input.tellg();
     if (start != std::istream::pos_type(-1)) {
-        checkKeyScript(input, bufferSize);
+        if (std::optional<std::vector<ScriptStep>> steps =
+                checkAndKeepShortScript(input, bufferSize)) {
+            return std::make_unique<ScriptStepList>(std::move(*steps));
+        }
         input.clear();
         if (input.seekg(start)) return std::make_unique<StreamedScript>(input, bufferSize);
         throw std::runtime_error("cannot read the key script a second time");
@@ -465,7 +497,10 @@ std::unique_ptr<ScriptSource> openKeyScript(std::istream& input, std::size_t buf
     std::istream copied(&copying);
     // The stream would swallow the copy's failure as the end of the script.
     copied.exceptions(std::ios::badbit);
-    checkKeyScript(copied, bufferSize);
+    if (std::optional<std::vector<ScriptStep>> steps =
+            checkAndKeepShortScript(copied, bufferSize)) {
+        return std::make_unique<ScriptStepList>(std::move(*steps));
+    }
     if (std::fflush(copy) != 0 || std::fseek(copy, 0, SEEK_SET) != 0) {
         throw std::runtime_error("cannot keep a copy of the key script in a temporary file");
     }

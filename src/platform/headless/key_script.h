@@ -76,10 +76,16 @@ std::vector<ScriptStep> parseKeyScript(std::string_view script);
 void checkKeyScript(std::istream& input,
                     std::size_t bufferSize = KeyScriptReader::defaultBufferSize);
 
-// The script of `input` for a run: checked through first (throws KeyScriptError), then read again
-// from its start as the host asks for steps. An input that cannot be rewound (standard input from
-// a pipe or a terminal) is copied to an unnamed temporary file during the check and played from
-// there; std::runtime_error when that copy cannot be made. `input` must outlive the source.
+// The most steps a short script has: one of no more, as nearly every script written by a person or
+// a test is, is parsed once; a longer one is read again as it is played, so that its steps are
+// never all held at once.
+constexpr std::size_t shortScriptSteps = 1024;
+
+// The script of `input` for a run: checked through first (throws KeyScriptError). A short script
+// is played from the steps the check read; a long one is read again from its start as the host
+// asks for steps. An input that cannot be rewound (standard input from a pipe or a terminal) is
+// copied to an unnamed temporary file during the check, for a long script to be played from;
+// std::runtime_error when that copy cannot be made. `input` must outlive the source.
 std::unique_ptr<ScriptSource> openKeyScript(
     std::istream& input, std::size_t bufferSize = KeyScriptReader::defaultBufferSize);
 
