@@ -151,9 +151,10 @@ int runHeadless(const CommandLine& line, const Font& font) {
     std::vector<ScreenCells> snapshots = host.snapshots();
     snapshots.push_back(host.lastCells());
     bool dumped = true;
+    // A text is made only for a dump that was asked for.
     for (const ScreenCells& snapshot : snapshots) {
-        dumped = screenDump.write(screenText(snapshot)) && dumped;
-        dumped = colourDump.write(colourText(snapshot)) && dumped;
+        if (screenDump.wanted()) dumped = screenDump.write(screenText(snapshot)) && dumped;
+        if (colourDump.wanted()) dumped = colourDump.write(colourText(snapshot)) && dumped;
     }
     if (line.pngFile) {
         std::string problem;
