@@ -27,17 +27,46 @@ constexpr std::size_t psf1HeaderSize = 4;
 constexpr std::size_t hexGlyphDigits = 2 * Font::glyphHeight;
 
 // Reads up to `bytes.size()` bytes of the font file; the count read, or -1 when it cannot be
-// opened. With zlib, gzread reads plain files as they are, so one path serves both forms;
-// without it (the web build, whose font is unpacked when the site is built) the file is plain.
+// opened (or, compressed, is corrupt from its start). A gzip-compressed file is inflated only as
+// far as the glyphs go, from a buffer of this function's own; a plain file is read as it is, and
+// without zlib (the web build, whose font is unpacked when the site is built) every file is
+// plain. Through gzread, its buffers and its inflating of the whole file were a noticeable part
+// of a start.
 int readFontFile(const std::string& path, std::vector<unsigned char>& bytes) {
-#if defined(QUILLFERN_HAVE_ZLIB)
-    std::unique_ptr<gzFile_s, decltype(&gzclose)> file(gzopen(path.c_str(), "rb"), &gzclose);
-    if (!file) return -1;
-    return gzread(file.get(), bytes.data(), static_cast<unsigned>(bytes.size()));
-#else
     std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
                                                             &std::fclose);
     if (!file) return -1;
+#if defined(QUILLFERN_HAVE_ZLIB)
+    // A console font compressed is a few kilobytes: most are read in one go.
+    std::array<unsigned char, 4096> input{};
+    std::size_t count = std::fread(input.data(), 1, input.size(), file.get());
+    constexpr unsigned char gzipMagic0 = 0x1F;
+    constexpr unsigned char gzipMagic1 = 0x8B;
+    if (count < 2 || input[0] != gzipMagic0 || input[1] != gzipMagic1) {
+        const std::size_t copied = std::min(count, bytes.size());
+        std::copy_n(input.begin(), copied, bytes.begin());
+        return static_cast<int>(
+            copied + std::fread(bytes.data() + copied, 1, bytes.size() - copied, file.get()));
+    }
+    z_stream stream{};
+    // 16 more than the window's bits: a gzip header and trailer round the data.
+    constexpr int gzipWindowBits = 16 + MAX_WBITS;
+    if (inflateInit2(&stream, gzipWindowBits) != Z_OK) return -1;
+    const std::unique_ptr<z_stream, decltype(&inflateEnd)> inflating(&stream, &inflateEnd);
+    stream.next_out = bytes.data();
+    stream.avail_out = static_cast<uInt>(bytes.size());
+    int result = Z_OK;
+    while (count > 0 && stream.avail_out > 0) {
+        stream.next_in = input.data();
+        stream.avail_in = static_cast<uInt>(count);
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (result != Z_OK) break;
+        count = std::fread(input.data(), 1, input.size(), file.get());
+    }
+    const auto inflated = static_cast<int>(bytes.size() - stream.avail_out);
+    const bool corrupt = result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR;
+    return corrupt && inflated == 0 ? -1 : inflated;
+#else
     return static_cast<int>(std::fread(bytes.data(), 1, bytes.size(), file.get()));
 #endif
 }
