@@ -5,6 +5,7 @@
 // everywhere on the screen.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -37,7 +38,24 @@ class CellSet {
         std::uint64_t low = 0;
         std::uint64_t high = 0;
 
+        // Columns `first` to `last`, both included (first <= last).
+        static Row columnsFrom(int first, int last) {
+            return {bitsFrom(first - 1, last - 1), bitsFrom(first - 65, last - 65)};
+        }
+
         bool any() const { return (low | high) != 0; }
+        bool contains(int column) const {
+            const int bit = column - 1;
+            return bit < 64 ? (low >> bit) & 1 : (high >> (bit - 64)) & 1;
+        }
+        void add(int column) {
+            const int bit = column - 1;
+            if (bit < 64) {
+                low |= std::uint64_t{1} << bit;
+            } else {
+                high |= std::uint64_t{1} << (bit - 64);
+            }
+        }
         Row& operator|=(const Row& other) {
             low |= other.low;
             high |= other.high;
@@ -45,6 +63,14 @@ class CellSet {
         }
         // The columns of this row that are not in `other`.
         Row without(const Row& other) const { return {low & ~other.low, high & ~other.high}; }
+        Row operator&(const Row& other) const { return {low & other.low, high & other.high}; }
+        // Bits `first` to `last` of a word, those outside 0-63 left out.
+        static std::uint64_t bitsFrom(int first, int last) {
+            first = std::max(first, 0);
+            last = std::min(last, 63);
+            if (first > last) return 0;
+            return (~std::uint64_t{0} >> (63 - (last - first))) << first;
+        }
         // Calls `act` with each column of the row, from the left.
         template <typename Act>
         void forEachColumn(Act act) const {
@@ -62,11 +88,7 @@ class CellSet {
         for (const Row& row : rows_) all |= row.low | row.high;
         return all != 0;
     }
-    bool contains(int row, int column) const {
-        const Row& bits = rows_[index(row)];
-        const int bit = column - 1;
-        return bit < 64 ? (bits.low >> bit) & 1 : (bits.high >> (bit - 64)) & 1;
-    }
+    bool contains(int row, int column) const { return rows_[index(row)].contains(column); }
     bool rowHasAny(int row) const { return rows_[index(row)].any(); }
     const Row& row(int row) const { return rows_[index(row)]; }
 
@@ -87,19 +109,9 @@ class CellSet {
                          (columnsSpanned->last - columnsSpanned->first + 1) * 8, 16};
     }
 
-    void add(int row, int column) {
-        Row& bits = rows_[index(row)];
-        const int bit = column - 1;
-        if (bit < 64) {
-            bits.low |= std::uint64_t{1} << bit;
-        } else {
-            bits.high |= std::uint64_t{1} << (bit - 64);
-        }
-    }
+    void add(int row, int column) { rows_[index(row)].add(column); }
     // Columns `first` to `last` of a row, both included.
-    void addColumns(int row, int first, int last) {
-        for (int column = first; column <= last; ++column) add(row, column);
-    }
+    void addColumns(int row, int first, int last) { addRow(row, Row::columnsFrom(first, last)); }
     void addRow(int row, const Row& bits) { rows_[index(row)] |= bits; }
     void setRow(int row, const Row& bits) { rows_[index(row)] = bits; }
     void addAll() {

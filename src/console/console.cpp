@@ -12,6 +12,15 @@ namespace {
 
 constexpr std::size_t queueCapacity = 256;
 constexpr int tabWidth = 8;
+// Enough blanks for a tab or a print zone, which never go past the end of a row.
+constexpr std::string_view blanks =
+    "                                                                                ";
+static_assert(blanks.size() == Console::columns);
+
+// The codes writeCharacter acts on rather than showing their glyphs.
+bool isControlCode(unsigned char code) {
+    return code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31);
+}
 
 // For each glyph byte, the eight pixels it covers as a word with 0xFF where a bit is set (the
 // high bit leftmost, so the first byte in memory). A cell row is then one masked 8-byte store.
@@ -147,7 +156,21 @@ void Console::printText(std::string_view text, PrintEnd end) {
 }
 
 void Console::writeText(std::string_view text) {
-    for (const char character : text) writeCharacter(static_cast<unsigned char>(character));
+    while (!text.empty()) {
+        const auto glyphs = static_cast<std::size_t>(
+            std::find_if(text.begin(), text.end(),
+                         [](char character) {
+                             return isControlCode(static_cast<unsigned char>(character));
+                         }) -
+            text.begin());
+        if (glyphs == 0) {
+            writeCharacter(static_cast<unsigned char>(text.front()));
+            text.remove_prefix(1);
+        } else {
+            writeGlyphs(text.substr(0, glyphs));
+            text.remove_prefix(glyphs);
+        }
+    }
 }
 
 void Console::tabTo(int column) {
@@ -158,7 +181,7 @@ void Console::tabTo(int column) {
         newLine();
         current = 0;
     }
-    for (; current < target; ++current) writeGlyph(' ');
+    if (current < target) writeGlyphs(blanks.substr(0, static_cast<std::size_t>(target - current)));
 }
 
 void Console::drawBox(int x1, int y1, int x2, int y2, int colour, CallSite site) {
@@ -276,9 +299,19 @@ void Console::writeCharacter(unsigned char code) {
 }
 
 void Console::writeGlyph(unsigned char code) {
-    if (cursor_.column >= pendingColumn) newLine();
-    drawCell(cursor_.row, cursor_.column, code);
-    ++cursor_.column;
+    const char character = static_cast<char>(code);
+    writeGlyphs({&character, 1});
+}
+
+void Console::writeGlyphs(std::string_view codes) {
+    while (!codes.empty()) {
+        if (cursor_.column >= pendingColumn) newLine();
+        const std::size_t count =
+            std::min(codes.size(), static_cast<std::size_t>(pendingColumn - cursor_.column));
+        drawCells(cursor_.row, cursor_.column, codes.substr(0, count));
+        cursor_.column += static_cast<int>(count);
+        codes.remove_prefix(count);
+    }
 }
 
 void Console::newLine() {
@@ -305,27 +338,37 @@ void Console::endItem(PrintEnd end) {
         case PrintEnd::zone: {
             const ZoneStep step = nextZone(cursor_.column - 1, columns);
             if (step.newLine) newLine();
-            for (int blank = 0; blank < step.blanks; ++blank) writeGlyph(' ');
+            writeGlyphs(blanks.substr(0, static_cast<std::size_t>(step.blanks)));
             return;
         }
     }
 }
 
-void Console::drawCell(int row, int column, unsigned char code) {
-    Cell& cell = grid_[cellIndex(row, column)];
-    const Cell drawn{code, static_cast<std::uint8_t>(colour_)};
-    const bool written = cell != drawn;
-    cell = drawn;
-    // Only a blank in colour 0 paints no pixel and leaves the cell as a cleared one.
-    if (drawn != Cell{}) inked_.add(row, column);
-    if (overdrawn_.contains(row, column)) {
-        drawCellOverLines(row, column, written);
-        return;
+void Console::drawCells(int row, int column, std::string_view codes) {
+    // The grid first, noting which cells took a new character or colour and which now hold
+    // anything but a blank in colour 0; the sets then take the whole run at once.
+    Cell* cells = &grid_[cellIndex(row, column)];
+    const auto colour = static_cast<std::uint8_t>(colour_);
+    CellSet::Row written;
+    CellSet::Row inked;
+    for (std::size_t index = 0; index < codes.size(); ++index) {
+        const Cell drawn{static_cast<unsigned char>(codes[index]), colour};
+        const int at = column + static_cast<int>(index);
+        if (cells[index] != drawn) written.add(at);
+        if (drawn != Cell{}) inked.add(at);
+        cells[index] = drawn;
     }
-    // Its pixels are its glyph's, so the same character in the same colour changes nothing.
-    if (!written) return;
-    unpainted_.add(row, column);
-    changes_.add(row, column);
+    inked_.addRow(row, inked);
+    const CellSet::Row overLines =
+        overdrawn_.row(row) &
+        CellSet::Row::columnsFrom(column, column + static_cast<int>(codes.size()) - 1);
+    overLines.forEachColumn(
+        [&](int over) { drawCellOverLines(row, over, written.contains(over)); });
+    // The other cells' pixels are their glyphs', so the same character in the same colour
+    // changes nothing.
+    const CellSet::Row plain = written.without(overLines);
+    unpainted_.addRow(row, plain);
+    changes_.addRow(row, plain);
 }
 
 void Console::drawCellOverLines(int row, int column, bool written) {

@@ -174,9 +174,14 @@ class Console {
     // The fit rule for an item of `length` characters: a new line first when it does not fit on
     // the rest of the row and the cursor is not in column 1.
     void fitItem(std::size_t length);
-    void drawCell(int row, int column, unsigned char code);
+    // Writes the glyphs from the cursor on, wrapping from the pending column.
+    void writeGlyphs(std::string_view codes);
+    // Draws `codes` into the cells of one row from `column` on, none past column 80. A run of a
+    // text's characters is one pass over the grid and one update of each set of cells.
+    void drawCells(int row, int column, std::string_view codes);
     // A character written over box lines or the mark, which the glyph's pixels replace. Kept out
-    // of drawCell, where most characters take no pixel at all, so that its quick path stays short.
+    // of drawCells, where most characters take no pixel at all, so that its quick path stays
+    // short.
     [[gnu::cold]] void drawCellOverLines(int row, int column, bool written);
     // Paints the cell's glyph in its colour from the grid: whether any pixel changed.
     bool paintGlyph(int row, int column) const;

@@ -69,6 +69,25 @@ TEST(ChangedCells, EachChangeReportsTheCellsItTouched) {
              c.writeText("abcd");
          },
          "6:79-80 7:1-2"},
+        // A text is drawn as runs of a row: each cell of a run is judged on its own.
+        {"a word again, partly over a line",
+         [](Console& c) {
+             text(c, 3, 1, "abcdef");
+             c.drawBox(16, 40, 31, 40, 2);  // through columns 3 and 4 of row 3
+         },
+         [](Console& c) { text(c, 3, 1, "abcdef"); }, "3:3-4"},
+        {"blanks and a letter in colour 0", nothing, [](Console& c) { text(c, 3, 5, " a ", 0); },
+         "3:6-6"},
+        {"a tab again over a line",
+         [](Console& c) {
+             text(c, 1, 1, "     ");
+             c.drawBox(20, 0, 20, 20, 4);  // down column 3, rows 1 and 2
+         },
+         [](Console& c) {
+             c.locate(1, 1);
+             c.tabTo(6);
+         },
+         "1:3-3"},
         {"a cursor move", nothing, [](Console& c) { c.locate(9, 9); }, ""},
         {"a new line", nothing, [](Console& c) { c.printText("", PrintEnd::newline); }, ""},
         {"selecting the graphics mode again", [](Console& c) { text(c, 3, 5, "x"); },

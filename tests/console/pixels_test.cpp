@@ -264,6 +264,8 @@ TEST(PaintedWhenRead, TheSurfaceIsTheSameReadAtEveryStepOrOnlyAtTheEnd) {
         {"a form feed keeps row 30",
          {write(Console::rows, 1, "kept", 13), write(5, 5, "gone", 13), formFeed}},
         {"a colour change alone", {write(7, 7, "same", 2), write(7, 7, "same", 3)}},
+        {"a text wrapping over a box",
+         {box, write(2, 1, std::string(100, 'w'), 10), write(3, 70, "\tand\ta tab", 11)}},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
