@@ -75,6 +75,17 @@ bool paintPixels(std::uint8_t* pixels, int count, std::uint8_t value) {
     return true;
 }
 
+// Sets `count` pixels, one a row down from `first`, to `value`: whether any was not already.
+// They are only read until one differs, so that a line drawn again over itself, as the frame
+// round every screen is, stores nothing.
+bool paintPixelColumn(std::uint8_t* first, std::size_t count, std::uint8_t value) {
+    std::size_t same = 0;
+    while (same < count && first[same * Console::width] == value) ++same;
+    if (same == count) return false;
+    for (std::size_t line = same; line < count; ++line) first[line * Console::width] = value;
+    return true;
+}
+
 // The clock's fields are in range; the modulo only keeps a faulty host to two digits.
 std::string twoDigits(int value) {
     const int digits = ((value % 100) + 100) % 100;
@@ -212,20 +223,25 @@ void Console::drawBox(int x1, int y1, int x2, int y2, int colour, CallSite site)
 }
 
 void Console::paintRun(int y, int left, int right, std::uint8_t value) {
-    // Cell by cell, so that a line across the screen is 80 comparisons and fills, not 640 pixels.
+    // Cell by cell, so that a line across the screen is 80 comparisons and fills, not 640 pixels,
+    // and the sets of cells are updated once for the whole line.
     const int row = y / cellHeight + 1;
+    const int firstColumn = left / cellWidth + 1;
+    const int lastColumn = right / cellWidth + 1;
+    const CellSet::Row toPaint =
+        unpainted_.row(row) & CellSet::Row::columnsFrom(firstColumn, lastColumn);
+    toPaint.forEachColumn([this, row](int column) { paintGlyph(row, column); });
+    unpainted_.setRow(row, unpainted_.row(row).without(toPaint));
+    CellSet::Row changed;
     for (int x = left; x <= right;) {
         const int column = x / cellWidth + 1;
         const int count = std::min(right + 1, column * cellWidth) - x;
-        paintBeforeDrawingOver(row, column);
-        std::uint8_t* pixels = &surface_[pixelOffset(x, y)];
-        if (paintPixels(pixels, count, value)) {
-            changes_.add(row, column);
-            overdrawn_.add(row, column);
-            if (value != 0) inked_.add(row, column);
-        }
+        if (paintPixels(&surface_[pixelOffset(x, y)], count, value)) changed.add(column);
         x += count;
     }
+    changes_.addRow(row, changed);
+    overdrawn_.addRow(row, changed);
+    if (value != 0) inked_.addRow(row, changed);
 }
 
 void Console::paintColumn(int x, int top, int bottom, std::uint8_t value) {
@@ -236,16 +252,13 @@ void Console::paintColumn(int x, int top, int bottom, std::uint8_t value) {
         const int row = y / cellHeight + 1;
         const int end = std::min(bottom + 1, row * cellHeight);
         paintBeforeDrawingOver(row, column);
-        bool changed = false;
-        for (std::uint8_t* pixel = &surface_[pixelOffset(x, y)]; y < end; ++y, pixel += width) {
-            changed |= *pixel != value;
-            *pixel = value;
-        }
-        if (changed) {
-            changes_.add(row, column);
-            overdrawn_.add(row, column);
-            if (value != 0) inked_.add(row, column);
-        }
+        std::uint8_t* const first = &surface_[pixelOffset(x, y)];
+        const auto count = static_cast<std::size_t>(end - y);
+        y = end;
+        if (!paintPixelColumn(first, count, value)) continue;
+        changes_.add(row, column);
+        overdrawn_.add(row, column);
+        if (value != 0) inked_.add(row, column);
     }
 }
 
@@ -345,28 +358,44 @@ void Console::endItem(PrintEnd end) {
 }
 
 void Console::drawCells(int row, int column, std::string_view codes) {
-    // The grid first, noting which cells took a new character or colour and which now hold
-    // anything but a blank in colour 0; the sets then take the whole run at once.
+    // The grid first, noting which cells took a new character or colour; the sets then take the
+    // whole run at once. Every cell of a run in a colour but 0 holds something; in colour 0 only
+    // those that are not blanks.
     Cell* cells = &grid_[cellIndex(row, column)];
     const auto colour = static_cast<std::uint8_t>(colour_);
-    CellSet::Row written;
-    CellSet::Row inked;
-    for (std::size_t index = 0; index < codes.size(); ++index) {
-        const Cell drawn{static_cast<unsigned char>(codes[index]), colour};
-        const int at = column + static_cast<int>(index);
-        if (cells[index] != drawn) written.add(at);
-        if (drawn != Cell{}) inked.add(at);
-        cells[index] = drawn;
-    }
+    const int last = column + static_cast<int>(codes.size()) - 1;
+    // Columns 1-64 and 65-80 in two loops, each keeping its bits in a word of its own.
+    const auto split =
+        static_cast<std::size_t>(std::clamp(65 - column, 0, static_cast<int>(codes.size())));
+    std::array<std::uint64_t, 2> written{};
+    std::array<std::uint64_t, 2> spaces{};
+    const auto scan = [&](std::size_t from, std::size_t to, std::size_t word) {
+        const std::size_t firstBit = (static_cast<std::size_t>(column - 1) + from) % 64;
+        std::uint64_t differ = 0;
+        std::uint64_t space = 0;
+        for (std::size_t index = from; index < to; ++index) {
+            const auto code = static_cast<unsigned char>(codes[index]);
+            Cell& cell = cells[index];
+            const std::size_t bit = firstBit + (index - from);
+            differ |= std::uint64_t{cell.character != code || cell.colour != colour} << bit;
+            space |= std::uint64_t{code == ' '} << bit;
+            cell = {code, colour};
+        }
+        written[word] = differ;
+        spaces[word] = space;
+    };
+    scan(0, split, 0);
+    scan(split, codes.size(), 1);
+    const CellSet::Row run = CellSet::Row::columnsFrom(column, last);
+    const CellSet::Row changed{written[0], written[1]};
+    const CellSet::Row inked = colour != 0 ? run : run.without({spaces[0], spaces[1]});
     inked_.addRow(row, inked);
-    const CellSet::Row overLines =
-        overdrawn_.row(row) &
-        CellSet::Row::columnsFrom(column, column + static_cast<int>(codes.size()) - 1);
+    const CellSet::Row overLines = overdrawn_.row(row) & run;
     overLines.forEachColumn(
-        [&](int over) { drawCellOverLines(row, over, written.contains(over)); });
+        [&](int over) { drawCellOverLines(row, over, changed.contains(over)); });
     // The other cells' pixels are their glyphs', so the same character in the same colour
     // changes nothing.
-    const CellSet::Row plain = written.without(overLines);
+    const CellSet::Row plain = changed.without(overLines);
     unpainted_.addRow(row, plain);
     changes_.addRow(row, plain);
 }
@@ -435,8 +464,9 @@ void Console::scrollViewport() {
 
 void Console::blankCell(int row, int column) {
     std::uint8_t* pixels = &surface_[cellOrigin(row, column)];
+    constexpr std::uint64_t black = 0;
     for (int line = 0; line < cellHeight; ++line, pixels += width) {
-        std::fill_n(pixels, cellWidth, std::uint8_t{0});
+        std::memcpy(pixels, &black, sizeof black);
     }
 }
 
