@@ -37,6 +37,7 @@ program = f"{build}/quillfern"
 bench = f"{build}/bench"
 RUNS = 10           # start-up runs of each program, of which the median counts
 STARTUP_RUNS = 200  # the same for the headless start, which takes milliseconds
+WINDOW_RUNS = 60    # the same for the window's start, taken in turn with the least SDL2 program's
 IDLE_SECONDS = 10   # how long each idle main menu is watched: a clock tick is 0.1 % of it
 rows, notes = [], []
 
@@ -428,8 +429,12 @@ def window():
         skip("window rows", "Xvfb is not installed")
         return
     read_end, write_end = os.pipe()
+    # -noreset: the server keeps going when its last client leaves, as a desktop's does. Without
+    # it the server starts over after each run, and every start, the yardstick's too, first waits
+    # some 40 ms for it: the program's run, whose first connection (the benchmark's own) comes
+    # before SDL2 is loaded, waited that out in full, where the yardstick loaded SDL2 meanwhile.
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp"], pass_fds=[write_end],
+                               "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
@@ -459,8 +464,16 @@ def window_rows(environment):
                                 check=False).stderr
         found = re.search(r"shown at (\d+) ns", output)
         return (int(found.group(1)) - before) / 1e6 if found else None
-    ours = median_of(lambda: exec_to_frame([f"{bench}/bench_backends_startup", "window", "exit"]))
-    theirs = median_of(lambda: exec_to_frame([f"{bench}/bench_backends_minimal_sdl"]))
+    # In turn, so that a burst of the machine's other work falls on both alike: ten of each one
+    # after the other had given one side a burst, 1.10 x in one run and 1.16 x in the next.
+    ours_runs, theirs_runs = [], []
+    for _ in range(WINDOW_RUNS):
+        ours_runs.append(exec_to_frame([f"{bench}/bench_backends_startup", "window", "exit"]))
+        theirs_runs.append(exec_to_frame([f"{bench}/bench_backends_minimal_sdl"]))
+    ours_runs = [value for value in ours_runs if value is not None]
+    theirs_runs = [value for value in theirs_runs if value is not None]
+    ours = statistics.median(ours_runs) if ours_runs else None
+    theirs = statistics.median(theirs_runs) if theirs_runs else None
     if ours is None or theirs is None:
         skip("start-up, window under Xvfb", "no first frame was reported")
     else:
@@ -580,7 +593,7 @@ model = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo")
               if line.startswith("model name")), "unknown processor")
 print(f"Machine: {model}, {os.cpu_count()} processors (nproc {len(os.sched_getaffinity(0))}), "
       f"{os.uname().sysname} {os.uname().release}; release build; medians of {RUNS} start-ups "
-      f"({STARTUP_RUNS} headless), "
+      f"({STARTUP_RUNS} headless, {WINDOW_RUNS} window), "
       f"idle menus watched {IDLE_SECONDS} s.")
 print()
 print("| what | figure | yardstick | ratio or goal | met? |")
