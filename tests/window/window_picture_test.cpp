@@ -80,6 +80,46 @@ TEST(WindowPicture, WholeScaleMakesSquareBlocksOnBlack) {
     EXPECT_EQ(window.at(10 + 1277, 20 + 959), black);
 }
 
+TEST(WindowPicture, PaintingAllLeavesNoPixelOfTheWindowAsItWas) {
+    struct {
+        int width, height, pitch;
+    } cases[] = {
+        {640, 480, 640},   {640, 480, 700}, {1280, 960, 1280}, {1300, 1000, 1300},
+        {1279, 960, 1279}, {320, 400, 320}, {1000, 300, 1000}, {320, 240, 320},
+        {1, 1, 1},         {700, 500, 700},
+    };
+    Console::Surface surface{};
+    surface.fill(1);
+    PicturePainter painter(ChannelShifts{});
+    for (const auto& testCase : cases) {
+        std::vector<std::uint32_t> pixels(
+            static_cast<std::size_t>(testCase.pitch * testCase.height), unpainted);
+        const PictureLayout layout = layoutPicture(testCase.width, testCase.height);
+        painter.paintAll(surface, layout, Shading::normal,
+                         {pixels.data(), testCase.pitch, testCase.width, testCase.height});
+        const PixelRect& area = layout.area;
+        int wrong = 0;
+        for (int y = 0; y < testCase.height; ++y) {
+            for (int x = 0; x < testCase.width; ++x) {
+                const bool inside = x >= area.x && x < area.x + area.width && y >= area.y &&
+                                    y < area.y + area.height;
+                if (pixels[static_cast<std::size_t>(y * testCase.pitch + x)] !=
+                    (inside ? blue : black))
+                    ++wrong;
+            }
+        }
+        // What lies beyond each row's width is not the window's.
+        int beyond = 0;
+        for (int y = 0; y < testCase.height; ++y) {
+            for (int x = testCase.width; x < testCase.pitch; ++x) {
+                if (pixels[static_cast<std::size_t>(y * testCase.pitch + x)] != unpainted) ++beyond;
+            }
+        }
+        EXPECT_EQ((std::vector<int>{wrong, beyond}), (std::vector<int>{0, 0}))
+            << testCase.width << " x " << testCase.height << ", pitch " << testCase.pitch;
+    }
+}
+
 TEST(WindowPicture, OnlyTheChangedRectangleIsPainted) {
     Console::Surface surface = blank();
     set(surface, 100, 50, 15);
