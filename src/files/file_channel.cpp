@@ -20,6 +20,12 @@ constexpr int doubleQuote = '"';
 constexpr char singleQuote = '\'';
 constexpr unsigned char endOfFileMark = 0x1A;
 
+// The bytes that end an item or need a look of their own, of a quoted text, an unquoted text and
+// a number; every other byte joins the item as it stands.
+constexpr std::string_view quotedStops = "\"";
+constexpr std::string_view textStops = ",\n\r";
+constexpr std::string_view numberStops = ",\n\r ";
+
 // The longest text the program holds: a longer item is more than its text memory takes, and
 // stopping there keeps the memory a file can make the program use small, whatever the file.
 constexpr std::size_t longestText = 32767;
@@ -116,6 +122,29 @@ void FileChannel::takeByte() {
     ++readPosition_;
 }
 
+bool FileChannel::takeOrdinaryBytes(TextString& item, std::string_view stops, CallSite site) {
+    const std::string_view rest = std::string_view(readBuffer_).substr(readPosition_);
+    std::size_t count = 0;
+    while (count < rest.size()) {
+        const char byte = rest[count];
+        if (byte == '\0' || static_cast<unsigned char>(byte) == endOfFileMark ||
+            stops.find(byte) != std::string_view::npos) {
+            break;
+        }
+        ++count;
+    }
+    const std::size_t room = longestText - item.size();
+    if (count > room) {
+        // The byte beyond the longest text is taken before it is refused.
+        item.append(rest.substr(0, room));
+        readPosition_ += room + 1;
+        raiseError(outOfStringSpace, site);
+    }
+    item.append(rest.substr(0, count));
+    readPosition_ += count;
+    return count > 0;
+}
+
 bool FileChannel::atEndOfFile(CallSite site) {
     return peekByte(site) == endOfFile;
 }
@@ -148,6 +177,7 @@ TextString FileChannel::readTextItem(CallSite site) {
         takeByte();
         TextString item;
         for (int next = peekByte(site); next != endOfFile; next = peekByte(site)) {
+            if (takeOrdinaryBytes(item, quotedStops, site)) continue;
             takeByte();
             if (next == doubleQuote) break;
             appendToItem(item, next, site);
@@ -168,7 +198,9 @@ Single FileChannel::readNumberItem(CallSite site) {
 
 TextString FileChannel::collectUnquoted(ItemKind kind, CallSite site) {
     TextString item;
+    const std::string_view stops = kind == ItemKind::numberItem ? numberStops : textStops;
     for (int next = peekByte(site); next != endOfFile; next = peekByte(site)) {
+        if (takeOrdinaryBytes(item, stops, site)) continue;
         takeByte();
         if (next == comma || next == lineFeed) break;
         if (next == carriageReturn) {

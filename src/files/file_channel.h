@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -70,6 +71,10 @@ class FileChannel : public OpenResource {
     // The next byte (0-255) without taking it, or endOfFile.
     int peekByte(CallSite site);
     void takeByte();
+    // Appends to `item` the bytes from the read position up to the first of `stops`, a NUL, the
+    // end-of-file mark or the end of what was read, as one append: whether it took any. A text
+    // that would grow past the longest one is Out of string space, as a byte at a time.
+    bool takeOrdinaryBytes(TextString& item, std::string_view stops, CallSite site);
     // Takes the LF of a CR LF pair after the CR that ended an item was taken.
     void takeLineFeedAfterReturn(CallSite site);
     // After an item ended by its closing quote or a blank: blanks, then one separator if one

@@ -81,6 +81,11 @@ TEST(TextItems, SplitAsTheReaderRulesSay) {
          {"AB"}},
         {"NUL bytes are dropped", std::string("A\0B,\0C", 6), {"AB", "C"}},
         {"NUL between CR and LF", std::string("A\r\0\nB", 5), {"A", "B"}},
+        {"NUL bytes inside quotes are dropped", std::string("\"A\0B\",C", 7), {"AB", "C"}},
+        // An item across the end of the 16 KB block the channel reads at a time.
+        {"an item across a block's end",
+         std::string(16380, 'P') + ",QRSTUVWXYZ,R",
+         {std::string(16380, 'P'), "QRSTUVWXYZ", "R"}},
     };
     for (const TextItemCase& testCase : cases) {
         EXPECT_EQ(textItemsOf(testCase.contents), testCase.expected) << testCase.name;
