@@ -56,6 +56,14 @@ class CellSet {
                 high |= std::uint64_t{1} << (bit - 64);
             }
         }
+        void remove(int column) {
+            const int bit = column - 1;
+            if (bit < 64) {
+                low &= ~(std::uint64_t{1} << bit);
+            } else {
+                high &= ~(std::uint64_t{1} << (bit - 64));
+            }
+        }
         Row& operator|=(const Row& other) {
             low |= other.low;
             high |= other.high;
@@ -120,15 +128,7 @@ class CellSet {
     void add(const CellSet& other) {
         for (std::size_t row = 0; row < rows_.size(); ++row) rows_[row] |= other.rows_[row];
     }
-    void remove(int row, int column) {
-        Row& bits = rows_[index(row)];
-        const int bit = column - 1;
-        if (bit < 64) {
-            bits.low &= ~(std::uint64_t{1} << bit);
-        } else {
-            bits.high &= ~(std::uint64_t{1} << (bit - 64));
-        }
-    }
+    void remove(int row, int column) { rows_[index(row)].remove(column); }
     void clearRow(int row) { rows_[index(row)] = {}; }
     void clear() { rows_.fill({}); }
 

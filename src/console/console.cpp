@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -16,6 +17,12 @@ constexpr int tabWidth = 8;
 constexpr std::string_view blanks =
     "                                                                                ";
 static_assert(blanks.size() == Console::columns);
+
+// A cell's character and colour as one word, compared at once.
+static_assert(sizeof(Cell) == sizeof(std::uint16_t));
+std::uint16_t asWord(const Cell& cell) {
+    return std::bit_cast<std::uint16_t>(cell);
+}
 
 // The codes writeCharacter acts on rather than showing their glyphs.
 bool isControlCode(unsigned char code) {
@@ -359,36 +366,34 @@ void Console::endItem(PrintEnd end) {
 
 void Console::drawCells(int row, int column, std::string_view codes) {
     // The grid first, noting which cells took a new character or colour; the sets then take the
-    // whole run at once. Every cell of a run in a colour but 0 holds something; in colour 0 only
-    // those that are not blanks.
+    // whole run at once.
     Cell* cells = &grid_[cellIndex(row, column)];
     const auto colour = static_cast<std::uint8_t>(colour_);
-    const int last = column + static_cast<int>(codes.size()) - 1;
+    const CellSet::Row run =
+        CellSet::Row::columnsFrom(column, column + static_cast<int>(codes.size()) - 1);
     // Columns 1-64 and 65-80 in two loops, each keeping its bits in a word of its own.
     const auto split =
         static_cast<std::size_t>(std::clamp(65 - column, 0, static_cast<int>(codes.size())));
-    std::array<std::uint64_t, 2> written{};
-    std::array<std::uint64_t, 2> spaces{};
-    const auto scan = [&](std::size_t from, std::size_t to, std::size_t word) {
+    const auto written = [&](std::size_t from, std::size_t to) {
         const std::size_t firstBit = (static_cast<std::size_t>(column - 1) + from) % 64;
-        std::uint64_t differ = 0;
-        std::uint64_t space = 0;
+        std::uint64_t bits = 0;
         for (std::size_t index = from; index < to; ++index) {
-            const auto code = static_cast<unsigned char>(codes[index]);
-            Cell& cell = cells[index];
-            const std::size_t bit = firstBit + (index - from);
-            differ |= std::uint64_t{cell.character != code || cell.colour != colour} << bit;
-            space |= std::uint64_t{code == ' '} << bit;
-            cell = {code, colour};
+            const Cell drawn{static_cast<unsigned char>(codes[index]), colour};
+            bits |= std::uint64_t{asWord(cells[index]) != asWord(drawn)}
+                    << (firstBit + index - from);
+            cells[index] = drawn;
         }
-        written[word] = differ;
-        spaces[word] = space;
+        return bits;
     };
-    scan(0, split, 0);
-    scan(split, codes.size(), 1);
-    const CellSet::Row run = CellSet::Row::columnsFrom(column, last);
-    const CellSet::Row changed{written[0], written[1]};
-    const CellSet::Row inked = colour != 0 ? run : run.without({spaces[0], spaces[1]});
+    const CellSet::Row changed{written(0, split), written(split, codes.size())};
+    // Every cell of a run in a colour but 0 holds something; in colour 0 only those that are not
+    // blanks.
+    CellSet::Row inked = run;
+    if (colour == 0) {
+        for (std::size_t index = 0; index < codes.size(); ++index) {
+            if (codes[index] == ' ') inked.remove(column + static_cast<int>(index));
+        }
+    }
     inked_.addRow(row, inked);
     const CellSet::Row overLines = overdrawn_.row(row) & run;
     overLines.forEachColumn(

@@ -120,6 +120,8 @@ TEST(ChangedCells, EachChangeReportsTheCellsItTouched) {
          },
          [](Console& c) { c.clearScreen(); }, "4:1-2 20:79-79 30:1-1"},
         {"clearing a blank screen", nothing, [](Console& c) { c.clearScreen(); }, ""},
+        {"clearing letters in colour 0 among blanks", [](Console& c) { text(c, 3, 4, " a b ", 0); },
+         [](Console& c) { c.clearScreen(); }, "3:5-5 3:7-7"},
         {"a form feed, which keeps row 30",
          [](Console& c) {
              text(c, 2, 3, "ab");
