@@ -1,7 +1,6 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -18,10 +17,13 @@ constexpr std::string_view blanks =
     "                                                                                ";
 static_assert(blanks.size() == Console::columns);
 
-// A cell's character and colour as one word, compared at once.
+// A cell's character and colour as one word, compared at once. Copied rather than bit_cast,
+// which the browser build's C++ library does not have.
 static_assert(sizeof(Cell) == sizeof(std::uint16_t));
 std::uint16_t asWord(const Cell& cell) {
-    return std::bit_cast<std::uint16_t>(cell);
+    std::uint16_t word = 0;
+    std::memcpy(&word, &cell, sizeof word);
+    return word;
 }
 
 // The codes writeCharacter acts on rather than showing their glyphs.
