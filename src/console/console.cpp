@@ -65,6 +65,12 @@ std::size_t cellOrigin(int row, int column) {
     return pixelOffset((column - 1) * Console::cellWidth, (row - 1) * Console::cellHeight);
 }
 
+// Where pixel `x`, `y` of the screen stands in its cell's own pixels.
+std::size_t offsetInCell(int x, int y) {
+    return static_cast<std::size_t>((y % Console::cellHeight) * Console::cellWidth +
+                                    x % Console::cellWidth);
+}
+
 // Sets `count` pixels from `pixels` on to `value`: whether any was not already. A whole cell's
 // width is one 8-byte word, compared and stored at once.
 bool paintPixels(std::uint8_t* pixels, int count, std::uint8_t value) {
@@ -84,14 +90,14 @@ bool paintPixels(std::uint8_t* pixels, int count, std::uint8_t value) {
     return true;
 }
 
-// Sets `count` pixels, one a row down from `first`, to `value`: whether any was not already.
-// They are only read until one differs, so that a line drawn again over itself, as the frame
-// round every screen is, stores nothing.
+// Sets `count` pixels of a cell's own, one a row down from `first`, to `value`: whether any was
+// not already. They are only read until one differs, so that a line drawn again over itself, as
+// the frame round every screen is, stores nothing.
 bool paintPixelColumn(std::uint8_t* first, std::size_t count, std::uint8_t value) {
     std::size_t same = 0;
-    while (same < count && first[same * Console::width] == value) ++same;
+    while (same < count && first[same * Console::cellWidth] == value) ++same;
     if (same == count) return false;
-    for (std::size_t line = same; line < count; ++line) first[line * Console::width] = value;
+    for (std::size_t line = same; line < count; ++line) first[line * Console::cellWidth] = value;
     return true;
 }
 
@@ -103,7 +109,11 @@ std::string twoDigits(int value) {
 
 }  // namespace
 
-Console::Console(Host& host, const Font& font) : host_(host), font_(font) {}
+Console::Console(Host& host, const Font& font)
+    : host_(host),
+      font_(font),
+      // Left unset, as make_unique_for_overwrite would, which the web build's library lacks.
+      pixelBlocks_(new CellPixels[columns * rows]) {}
 
 // ---- Display mode -----------------------------------------------------------------------------
 
@@ -141,13 +151,15 @@ void Console::clearRows(int first, int last) {
         const auto rowIndex = static_cast<std::size_t>(row - 1);
         std::fill_n(grid_.begin() + static_cast<std::ptrdiff_t>(rowIndex * columns), columns,
                     Cell{});
-        // A blank in colour 0 paints no pixel: the row's pixels are cleared when painted, but for
-        // those of cells with lines or the mark over them, cleared now, so that the same lines
-        // drawn again (the frame round every screen) find them black and paint no glyph first.
+        // A blank in colour 0 paints no pixel. The cells with lines or the mark over them show
+        // their blank glyph again; their own pixels are blanked now, so that the same lines drawn
+        // again (the frame round every screen) are drawn over black with no glyph made first.
         const CellSet::Row overdrawn = overdrawn_.row(row);
-        overdrawn.forEachColumn([this, row](int column) { blankCell(row, column); });
+        overdrawn.forEachColumn([this, row](int column) { ownPixels(row, column).fill(0); });
+        glyphInPixels_.setRow(row, overdrawn);
         changes_.addRow(row, inked_.row(row));
-        unpainted_.addRow(row, inked_.row(row).without(overdrawn));
+        unpainted_.addRow(row, inked_.row(row));
+        unpainted_.addRow(row, overdrawn);
         overdrawn_.clearRow(row);
         inked_.clearRow(row);
     }
@@ -235,20 +247,17 @@ void Console::paintRun(int y, int left, int right, std::uint8_t value) {
     // Cell by cell, so that a line across the screen is 80 comparisons and fills, not 640 pixels,
     // and the sets of cells are updated once for the whole line.
     const int row = y / cellHeight + 1;
-    const int firstColumn = left / cellWidth + 1;
-    const int lastColumn = right / cellWidth + 1;
-    const CellSet::Row toPaint =
-        unpainted_.row(row) & CellSet::Row::columnsFrom(firstColumn, lastColumn);
-    toPaint.forEachColumn([this, row](int column) { paintGlyph(row, column); });
-    unpainted_.setRow(row, unpainted_.row(row).without(toPaint));
     CellSet::Row changed;
     for (int x = left; x <= right;) {
         const int column = x / cellWidth + 1;
         const int count = std::min(right + 1, column * cellWidth) - x;
-        if (paintPixels(&surface_[pixelOffset(x, y)], count, value)) changed.add(column);
+        if (paintPixels(&pixelsToDrawOver(row, column)[offsetInCell(x, y)], count, value)) {
+            changed.add(column);
+        }
         x += count;
     }
     changes_.addRow(row, changed);
+    unpainted_.addRow(row, changed);
     overdrawn_.addRow(row, changed);
     if (value != 0) inked_.addRow(row, changed);
 }
@@ -260,12 +269,12 @@ void Console::paintColumn(int x, int top, int bottom, std::uint8_t value) {
     for (int y = top; y <= bottom;) {
         const int row = y / cellHeight + 1;
         const int end = std::min(bottom + 1, row * cellHeight);
-        paintBeforeDrawingOver(row, column);
-        std::uint8_t* const first = &surface_[pixelOffset(x, y)];
+        std::uint8_t* const first = &pixelsToDrawOver(row, column)[offsetInCell(x, y)];
         const auto count = static_cast<std::size_t>(end - y);
         y = end;
         if (!paintPixelColumn(first, count, value)) continue;
         changes_.add(row, column);
+        unpainted_.add(row, column);
         overdrawn_.add(row, column);
         if (value != 0) inked_.add(row, column);
     }
@@ -404,43 +413,62 @@ void Console::drawCells(int row, int column, std::string_view codes) {
     // changes nothing.
     const CellSet::Row plain = changed.without(overLines);
     unpainted_.addRow(row, plain);
+    glyphInPixels_.setRow(row, glyphInPixels_.row(row).without(plain));
     changes_.addRow(row, plain);
 }
 
 void Console::drawCellOverLines(int row, int column, bool written) {
-    // The glyph covers the lines or the mark: whether the cell changed is in its pixels.
+    // The glyph covers the lines or the mark: whether the cell changed is in its pixels. They are
+    // kept, now its glyph's, so that lines drawn over it again before anything else is written
+    // there (the frame round the menu, drawn again at every pass) find them ready.
     overdrawn_.remove(row, column);
-    if (paintGlyph(row, column) || written) changes_.add(row, column);
+    const CellPixels glyph = glyphPixels(row, column);
+    CellPixels& pixels = ownPixels(row, column);
+    const bool differs = pixels != glyph;
+    pixels = glyph;
+    glyphInPixels_.add(row, column);
+    if (differs || written) {
+        changes_.add(row, column);
+        unpainted_.add(row, column);
+    }
 }
 
-bool Console::paintGlyph(int row, int column) const {
+Console::CellPixels Console::glyphPixels(int row, int column) const {
     const Cell& cell = grid_[cellIndex(row, column)];
     const std::uint8_t* glyph = font_.glyph(cell.character);
     const std::uint64_t ink = repeatedByte(cell.colour);
     const auto& masks = glyphMasks().masks;
-    std::uint8_t* pixels = &surface_[cellOrigin(row, column)];
-    bool differs = false;
-    for (int line = 0; line < cellHeight; ++line, pixels += width) {
+    CellPixels pixels;
+    for (int line = 0; line < cellHeight; ++line) {
         const std::uint64_t cellRow = masks[glyph[line]] & ink;
-        std::uint64_t shown;
-        std::memcpy(&shown, pixels, sizeof shown);
-        differs |= shown != cellRow;
-        std::memcpy(pixels, &cellRow, sizeof cellRow);
+        std::memcpy(&pixels[static_cast<std::size_t>(line * cellWidth)], &cellRow, sizeof cellRow);
     }
-    return differs;
+    return pixels;
 }
 
-void Console::paintWrittenCells() const {
-    for (int row = 1; row <= rows; ++row) {
-        unpainted_.row(row).forEachColumn([this, row](int column) { paintGlyph(row, column); });
-    }
-    unpainted_.clear();
+Console::CellPixels& Console::ownPixels(int row, int column) {
+    std::uint16_t& block = pixelBlockOf_[cellIndex(row, column)];
+    if (block == 0) block = ++pixelBlocksUsed_;
+    return pixelBlocks_[block - 1];
 }
 
-void Console::paintBeforeDrawingOver(int row, int column) {
-    if (!unpainted_.contains(row, column)) return;
-    paintGlyph(row, column);
-    unpainted_.remove(row, column);
+Console::CellPixels& Console::pixelsToDrawOver(int row, int column) {
+    CellPixels& pixels = ownPixels(row, column);
+    if (overdrawn_.contains(row, column) || glyphInPixels_.contains(row, column)) return pixels;
+    pixels = glyphPixels(row, column);
+    glyphInPixels_.add(row, column);
+    return pixels;
+}
+
+void Console::paintSurfaceCell(int row, int column) const {
+    std::uint8_t* shown = &(*surface_)[cellOrigin(row, column)];
+    const CellPixels pixels =
+        overdrawn_.contains(row, column)
+            ? pixelBlocks_[static_cast<std::size_t>(pixelBlockOf_[cellIndex(row, column)] - 1)]
+            : glyphPixels(row, column);
+    for (int line = 0; line < cellHeight; ++line, shown += width) {
+        std::memcpy(shown, &pixels[static_cast<std::size_t>(line * cellWidth)], cellWidth);
+    }
 }
 
 void Console::scrollViewport() {
@@ -459,30 +487,23 @@ void Console::scrollViewport() {
         repaint |= unpainted_.row(row);
         const CellSet::Row moved = overdrawn_.row(row + 1);
         moved.forEachColumn([this, row](int column) { moveCellUp(row + 1, column); });
-        unpainted_.setRow(row, repaint.without(moved));
+        repaint |= overdrawn_.row(row);
+        repaint |= moved;
+        unpainted_.setRow(row, repaint);
         overdrawn_.setRow(row, moved);
+        glyphInPixels_.clearRow(row);
         inked_.setRow(row, inked_.row(row + 1));
     }
     changes_.addRow(viewportRows, inked_.row(viewportRows));
     unpainted_.addRow(viewportRows, inked_.row(viewportRows));
+    unpainted_.addRow(viewportRows, overdrawn_.row(viewportRows));
     overdrawn_.clearRow(viewportRows);
+    glyphInPixels_.clearRow(viewportRows);
     inked_.clearRow(viewportRows);
 }
 
-void Console::blankCell(int row, int column) {
-    std::uint8_t* pixels = &surface_[cellOrigin(row, column)];
-    constexpr std::uint64_t black = 0;
-    for (int line = 0; line < cellHeight; ++line, pixels += width) {
-        std::memcpy(pixels, &black, sizeof black);
-    }
-}
-
 void Console::moveCellUp(int row, int column) {
-    const std::uint8_t* from = &surface_[cellOrigin(row, column)];
-    std::uint8_t* to = &surface_[cellOrigin(row - 1, column)];
-    for (int line = 0; line < cellHeight; ++line, from += width, to += width) {
-        std::memcpy(to, from, cellWidth);
-    }
+    ownPixels(row - 1, column) = ownPixels(row, column);
 }
 
 // ---- The line editor's mark -------------------------------------------------------------------
@@ -490,17 +511,17 @@ void Console::moveCellUp(int row, int column) {
 void Console::exclusiveOrCell(CellPosition cell, MarkShape shape, int colour) {
     const std::uint64_t ink = repeatedByte(colour);
     if (ink == 0) return;  // colour 0 leaves every pixel as it is
-    paintBeforeDrawingOver(cell.row, cell.column);
     const int firstLine = shape == MarkShape::lowerHalf ? cellHeight / 2 : 0;
     std::uint8_t* pixels =
-        &surface_[cellOrigin(cell.row, cell.column) + static_cast<std::size_t>(firstLine) * width];
-    for (int line = firstLine; line < cellHeight; ++line, pixels += width) {
+        &pixelsToDrawOver(cell.row, cell.column)[static_cast<std::size_t>(firstLine * cellWidth)];
+    for (int line = firstLine; line < cellHeight; ++line, pixels += cellWidth) {
         std::uint64_t cellRow;
         std::memcpy(&cellRow, pixels, sizeof cellRow);
         cellRow ^= ink;
         std::memcpy(pixels, &cellRow, sizeof cellRow);
     }
     changes_.add(cell.row, cell.column);
+    unpainted_.add(cell.row, cell.column);
     overdrawn_.add(cell.row, cell.column);
     inked_.add(cell.row, cell.column);
 }
@@ -652,8 +673,13 @@ TextString Console::rowText(int row) const {
 }
 
 const Console::Surface& Console::surface() const {
-    if (unpainted_.any()) paintWrittenCells();
-    return surface_;
+    if (!surface_) surface_ = std::make_unique<Surface>();
+    for (int row = 1; row <= rows; ++row) {
+        unpainted_.row(row).forEachColumn(
+            [this, row](int column) { paintSurfaceCell(row, column); });
+    }
+    unpainted_.clear();
+    return *surface_;
 }
 
 void Console::present() {

@@ -14,17 +14,20 @@
 // after entering the graphics mode, has every cell changed. A back end that lost its display
 // (a child program ran on it, a window was exposed) redraws all of it from surface() and grid().
 //
-// The pixels of a cell that only shows its character are painted from the grid when the surface
-// is read (or a line or the mark is drawn over the cell), not each time the character is
-// written: a screen drawn again over itself, as the menu is at every pass, then costs a
-// comparison per cell, and a back end that shows only the grid (headless without a picture)
-// never pays for pixels at all.
+// Only the cells that lines or the mark were drawn over keep pixels of their own, 8 x 16 each;
+// every other cell shows its character's glyph, which is painted from the grid. The 640 x 480
+// surface is made when first read, and brought up to date from the cells at each read: a screen
+// drawn again over itself, as the menu is at every pass, then costs a comparison per cell, and a
+// back end that shows only the grid (headless without a picture) never has the 300 KB surface
+// given to the process at all, where the frame round every screen, down both sides, had touched
+// every page of it.
 #pragma once
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -174,6 +177,9 @@ class Console {
     // The fit rule for an item of `length` characters: a new line first when it does not fit on
     // the rest of the row and the cursor is not in column 1.
     void fitItem(std::size_t length);
+    // The pixels of a cell that lines or the mark were drawn over: 16 rows of 8.
+    using CellPixels = std::array<std::uint8_t, cellWidth * cellHeight>;
+
     // Writes the glyphs from the cursor on, wrapping from the pending column.
     void writeGlyphs(std::string_view codes);
     // Draws `codes` into the cells of one row from `column` on, none past column 80. A run of a
@@ -183,12 +189,15 @@ class Console {
     // of drawCells, where most characters take no pixel at all, so that its quick path stays
     // short.
     [[gnu::cold]] void drawCellOverLines(int row, int column, bool written);
-    // Paints the cell's glyph in its colour from the grid: whether any pixel changed.
-    bool paintGlyph(int row, int column) const;
-    // Paints every cell whose character was written since its pixels last were.
-    void paintWrittenCells() const;
-    // Before pixels are drawn over a cell: its glyph first, if it is still to be painted.
-    void paintBeforeDrawingOver(int row, int column);
+    // The pixels of the cell's glyph in its colour, as it stands in the grid.
+    CellPixels glyphPixels(int row, int column) const;
+    // The cell's own pixels, made from its glyph unless lines or the mark are already over it,
+    // for pixels to be drawn over it.
+    CellPixels& pixelsToDrawOver(int row, int column);
+    // The cell's own pixels, given to it the first time anything is drawn over it.
+    CellPixels& ownPixels(int row, int column);
+    // Brings the cell's pixels on the surface up to date: its own, or its glyph's.
+    void paintSurfaceCell(int row, int column) const;
     // Pixels `top` to `bottom` of pixel column `x`.
     void paintColumn(int x, int top, int bottom, std::uint8_t value);
     // Pixels `left` to `right` of pixel row `y`.
@@ -197,8 +206,6 @@ class Console {
     // Blanks text rows `first` to `last`, touching only the cells that may hold anything.
     void clearRows(int first, int last);
     void scrollViewport();
-    // Sets every pixel of a cell to black.
-    void blankCell(int row, int column);
     // Copies the pixels of a cell to the cell above it.
     void moveCellUp(int row, int column);
     void collectKeyPresses(QueueState queue);
@@ -206,8 +213,16 @@ class Console {
 
     Host& host_;
     const Font& font_;
-    // Up to date but for the cells in unpainted_, which surface() paints first.
-    mutable Surface surface_{};
+    // Made when first read; up to date but for the cells in unpainted_, which surface() paints
+    // first.
+    mutable std::unique_ptr<Surface> surface_;
+    // The pixels of the cells that lines or the mark were drawn over, handed out in turn from a
+    // block that is never zeroed, so that only the blocks used are given to the process: the
+    // frame round the screen is 216 cells, 27 KB. A cell keeps the block it was given.
+    std::unique_ptr<CellPixels[]> pixelBlocks_;
+    std::uint16_t pixelBlocksUsed_ = 0;
+    // For each cell, 1 more than the index of its block of pixels, or 0 before it has one.
+    std::array<std::uint16_t, columns * rows> pixelBlockOf_{};
     Grid grid_{};
     CellPosition cursor_{};
     int colour_ = 7;
@@ -221,11 +236,16 @@ class Console {
     // Every cell that may hold anything but a blank space in colour 0 on black pixels: a cell
     // outside it is blank, so clearing and scrolling leave it alone.
     CellSet inked_;
-    // Cells whose character or colour was written since their pixels were last painted.
-    mutable CellSet unpainted_;
+    // Cells whose pixels may have changed since the surface was last painted. Starts full, as
+    // the surface is painted whole when made.
+    mutable CellSet unpainted_ = everyCell();
     // Cells whose pixels may differ from their glyph: a box line or the mark was drawn over
-    // them. A character written there is compared pixel by pixel.
+    // them, and their own pixels hold what they show. A character written there is compared pixel
+    // by pixel.
     CellSet overdrawn_;
+    // Cells with none of that whose own pixels still hold their glyph as the grid has it, made
+    // when lines were last drawn over them or were covered by a character.
+    CellSet glyphInPixels_;
 
     static CellSet everyCell() {
         CellSet all;

@@ -3,6 +3,7 @@
 // and whole sessions checked frame by frame against the frame shown before.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console_fixture.h"
@@ -238,18 +239,19 @@ class FrameFollower {
     Console::Grid shownGrid_{};
 };
 
+const char* const sessions[] = {
+    // A budget typed, corrected with the line editor's keys, and its worksheet edited.
+    "1500{Enter}RENT{Enter}1{Enter}400{Enter}0{Enter}"
+    "FOOD{Home}{Del}G{End}{Backspace}D{Left}{Ins}X{Enter}2{Enter}75.5{Enter}0{Enter}"
+    "{Enter}1{Enter}RENT{Enter}2{Enter}5{Enter}0{Enter}{Enter}0{Enter}0",
+    // A budget printed, saved and opened again.
+    (" 1100{Enter}A{Enter}1{Enter}5{Enter}0{Enter}{Enter}0{Enter}"
+     "4{Enter}{Enter}3{Enter}2{Enter}0"),
+    // Errors and the exit.
+    " 2{Enter}x5{Enter}0",
+};
+
 TEST(ChangedCells, SessionsReportEveryCellThatChanged) {
-    const char* sessions[] = {
-        // A budget typed, corrected with the line editor's keys, and its worksheet edited.
-        "1500{Enter}RENT{Enter}1{Enter}400{Enter}0{Enter}"
-        "FOOD{Home}{Del}G{End}{Backspace}D{Left}{Ins}X{Enter}2{Enter}75.5{Enter}0{Enter}"
-        "{Enter}1{Enter}RENT{Enter}2{Enter}5{Enter}0{Enter}{Enter}0{Enter}0",
-        // A budget printed, saved and opened again.
-        (" 1100{Enter}A{Enter}1{Enter}5{Enter}0{Enter}{Enter}0{Enter}"
-         "4{Enter}{Enter}3{Enter}2{Enter}0"),
-        // Errors and the exit.
-        " 2{Enter}x5{Enter}0",
-    };
     for (const char* keys : sessions) {
         SCOPED_TRACE(keys);
         FrameFollower follower;
@@ -260,6 +262,39 @@ TEST(ChangedCells, SessionsReportEveryCellThatChanged) {
         const SessionResult result = runSession(options);
         EXPECT_EQ(result.status, 0);
         EXPECT_GT(follower.frames(), 5);
+    }
+}
+
+// The surface is painted from the cells when it is read: read at every frame, or only now and
+// then (as by a display that was covered for a while), it shows the same pixels at each frame.
+TEST(ChangedCells, TheSurfaceIsTheSameHoweverOftenItIsRead) {
+    const auto surfacesOf = [](const char* keys, int every) {
+        std::vector<std::size_t> hashes;
+        SessionOptions options;
+        options.keys = keys;
+        options.printer = "/dev/null";
+        options.onPresent = [&hashes, every](const Console& console, const HeadlessHost&) {
+            std::size_t hash = 0;
+            if (hashes.size() % static_cast<std::size_t>(every) == 0) {
+                const Console::Surface& surface = console.surface();
+                hash = std::hash<std::string_view>{}(std::string_view(
+                    reinterpret_cast<const char*>(surface.data()), surface.size()));
+            }
+            hashes.push_back(hash);
+        };
+        runSession(options);
+        return hashes;
+    };
+    for (const char* keys : sessions) {
+        const std::vector<std::size_t> everyFrame = surfacesOf(keys, 1);
+        for (const int every : {2, 5, 17}) {
+            const std::vector<std::size_t> someFrames = surfacesOf(keys, every);
+            ASSERT_EQ(someFrames.size(), everyFrame.size()) << keys;
+            for (std::size_t frame = 0; frame < everyFrame.size(); frame += every) {
+                EXPECT_EQ(someFrames[frame], everyFrame[frame])
+                    << keys << ": frame " << frame << ", read every " << every;
+            }
+        }
     }
 }
 
