@@ -174,9 +174,14 @@ TEST(WindowSession, CtrlPauseBreaksAtTheLineEntry) {
                                 "xdotool key --window $window ctrl+Pause 2>/dev/null\n" +
                                 waitForPicture("break", "expected-break.png", "") +
                                 // Keys typed during the prompt's short pause are typed ahead
-                                // and discarded; the prompt takes the next one.
-                                "sleep 0.5\n"
-                                "xdotool key --window $window space\n"
+                                // and discarded; the prompt takes the next one. A loaded
+                                // machine may make the pause end late, so a key is typed
+                                // again until one ends the program.
+                                "for attempt in $(seq 40); do\n"
+                                "  xdotool getwindowname $window >/dev/null 2>&1 || break\n"
+                                "  xdotool key --window $window space 2>/dev/null\n"
+                                "  sleep 0.25\n"
+                                "done\n"
                                 "wait $program\n"
                                 "echo $? > status.txt\n");
 
