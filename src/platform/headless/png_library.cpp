@@ -1,8 +1,8 @@
 #include "platform/headless/png_library.h"
 
-#include <dlfcn.h>
-
 #include <optional>
+
+#include "platform/os/loaded_library.h"
 
 namespace quillfern {
 
@@ -16,17 +16,10 @@ struct Loaded {
 };
 
 Loaded load() {
-    void* handle = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return {std::nullopt, dlerror()};
     PngLibrary library;
-#define QUILLFERN_PNG_LOOK_UP(name)                                                \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name)); \
-    if (library.name == nullptr) {                                                 \
-        return {std::nullopt, std::string(libraryName) + " has no " + #name};      \
-    }
-    QUILLFERN_PNG_FUNCTIONS(QUILLFERN_PNG_LOOK_UP)
-#undef QUILLFERN_PNG_LOOK_UP
-    // The handle stays open for the rest of the run, as the other loaded libraries' do.
+    LoadedLibrary file(libraryName);
+    QUILLFERN_PNG_FUNCTIONS(QUILLFERN_FIND_FUNCTION)
+    if (!file.complete()) return {std::nullopt, file.problem()};
     return {library, {}};
 }
 

@@ -1,8 +1,8 @@
 #include "platform/os/cairo_library.h"
 
-#include <dlfcn.h>
-
 #include <optional>
+
+#include "platform/os/loaded_library.h"
 
 namespace quillfern {
 
@@ -28,28 +28,23 @@ cairo_font_face_t* openPrinterFont(const CairoLibrary& library) {
     return library.cairo_ft_font_face_create_for_ft_face(face, 0);
 }
 
+// FreeType's own functions, with which the font is read from its file; without them it is
+// found through fontconfig.
+void findFreetype(CairoLibrary& library) {
+    LoadedLibrary file(freetypeName);
+    QUILLFERN_FREETYPE_FUNCTIONS(QUILLFERN_FIND_FUNCTION)
+    if (!file.complete()) library.FT_Init_FreeType = nullptr;
+}
+
 Loaded load() {
-    void* handle = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return {std::nullopt, dlerror()};
     CairoLibrary library;
-#define QUILLFERN_CAIRO_LOOK_UP(name)                                              \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name)); \
-    if (library.name == nullptr)                                                   \
-        return {std::nullopt, std::string(libraryName) +                           \
-                                  " has "                                          \
-                                  "no " #name};
-    QUILLFERN_CAIRO_FUNCTIONS(QUILLFERN_CAIRO_LOOK_UP)
-#undef QUILLFERN_CAIRO_LOOK_UP
-    // Without FreeType's own functions the font is found through fontconfig.
-    if (void* freetype = dlopen(freetypeName, RTLD_NOW | RTLD_LOCAL)) {
-#define QUILLFERN_FREETYPE_LOOK_UP(name) \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(freetype, #name));
-        QUILLFERN_FREETYPE_FUNCTIONS(QUILLFERN_FREETYPE_LOOK_UP)
-#undef QUILLFERN_FREETYPE_LOOK_UP
-        if (library.FT_New_Face == nullptr) library.FT_Init_FreeType = nullptr;
+    {
+        LoadedLibrary file(libraryName);
+        QUILLFERN_CAIRO_FUNCTIONS(QUILLFERN_FIND_FUNCTION)
+        if (!file.complete()) return {std::nullopt, file.problem()};
     }
+    findFreetype(library);
     library.printerFont = openPrinterFont(library);
-    // The handles stay open for the rest of the run: cairo keeps fonts cached in them.
     return {library, {}};
 }
 

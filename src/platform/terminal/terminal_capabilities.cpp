@@ -1,6 +1,5 @@
 #include "platform/terminal/terminal_capabilities.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,6 +10,8 @@
 // wanted rather than linked, so that headless and window runs do not load it.
 #include <ncurses.h>
 #include <term.h>
+
+#include "platform/os/loaded_library.h"
 
 namespace quillfern {
 
@@ -30,19 +31,12 @@ struct TerminfoLibrary {
 constexpr const char* libraryName = "libtinfo.so.6";
 
 TerminfoLibrary load() {
-    void* handle = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        throw std::runtime_error(std::string("the terminal display needs terminfo: ") + dlerror());
-    }
     TerminfoLibrary library;
-#define QUILLFERN_TERMINFO_LOOK_UP(name)                                           \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name)); \
-    if (library.name == nullptr) {                                                 \
-        throw std::runtime_error(std::string(libraryName) + " has no " + #name);   \
+    LoadedLibrary file(libraryName);
+    QUILLFERN_TERMINFO_FUNCTIONS(QUILLFERN_FIND_FUNCTION)
+    if (!file.complete()) {
+        throw std::runtime_error("the terminal display needs terminfo: " + file.problem());
     }
-    QUILLFERN_TERMINFO_FUNCTIONS(QUILLFERN_TERMINFO_LOOK_UP)
-#undef QUILLFERN_TERMINFO_LOOK_UP
-    // The handle stays open for the rest of the run: tiparm is called for every frame.
     return library;
 }
 
