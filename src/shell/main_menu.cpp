@@ -90,7 +90,9 @@ void drawMenuItems(Console& console) {
 }
 
 // The tabs to column 15 wrote blanks over the box's left edge on rows 5-12; it is drawn again on
-// all twelve rows. The tabs that started in column 1 likewise erased the frame's left edges.
+// all twelve rows. The tabs that start in column 1 write blanks over the frame's left edges, so
+// the frame is drawn once, here, after the last of them: drawn first as well, as the screen's
+// order has it, its edges would only be erased and drawn again before the next frame is shown.
 void redrawErasedEdges(Console& console) {
     console.locate(boxTopRow + 1, firstColumn);
     console.setColour(boxColour);
@@ -106,7 +108,6 @@ void redrawErasedEdges(Console& console) {
 void drawMenu(Console& console) {
     console.clearScreen();
     console.setScreenMode(Console::graphicsMode);
-    drawFrame(console);
     drawHeading(console);
     drawMenuBox(console);
     drawMenuItems(console);
