@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "console/host.h"
+
 namespace quillfern::keys {
 
 // Ordinary keys that have a name.
@@ -87,6 +89,15 @@ enum ScanCode : unsigned char {
 // The queue code of an extended key.
 inline std::string extended(unsigned char scanCode) {
     return std::string{'\0', static_cast<char>(scanCode)};
+}
+
+// The press of an ordinary key, by its code page 437 code, and of an extended key, by its scan
+// code, as every back end's key table gives them.
+inline KeyPress ordinaryKey(unsigned char code) {
+    return {std::string(1, static_cast<char>(code))};
+}
+inline KeyPress extendedKey(unsigned char scanCode) {
+    return {extended(scanCode)};
 }
 
 // The scan code of an extended key code, or 0 for an ordinary one.

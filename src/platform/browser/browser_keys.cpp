@@ -11,13 +11,6 @@ namespace quillfern {
 
 namespace {
 
-KeyPress ordinary(unsigned char code) {
-    return {std::string(1, static_cast<char>(code))};
-}
-KeyPress extendedKey(unsigned char scanCode) {
-    return {keys::extended(scanCode)};
-}
-
 bool isModifierOrLock(std::string_view code) {
     static constexpr std::array<std::string_view, 12> names = {
         "ShiftLeft", "ShiftRight", "ControlLeft", "ControlRight", "AltLeft",  "AltRight",
@@ -113,25 +106,26 @@ KeyPress pressOfKeyboardEvent(const BrowserKeyEvent& event) {
     }
     if (isModifierOrLock(event.code)) return KeyPress{};
     if (const int number = functionKeyNumber(event.code)) {
-        return extendedKey(keys::functionKey(number, {event.shift, control, alt}));
+        return keys::extendedKey(keys::functionKey(number, {event.shift, control, alt}));
     }
-    if (auto code = editingKeyCode(event.key, control)) return extendedKey(*code);
-    if (event.key == "Enter") return ordinary(control ? '\n' : keys::enter);
-    if (event.key == "Backspace") return ordinary(control ? 127 : keys::backspace);
-    if (event.key == "Escape") return ordinary(keys::escape);
-    if (event.key == "Tab") return event.shift ? extendedKey(keys::shiftTab) : ordinary(keys::tab);
+    if (auto code = editingKeyCode(event.key, control)) return keys::extendedKey(*code);
+    if (event.key == "Enter") return keys::ordinaryKey(control ? '\n' : keys::enter);
+    if (event.key == "Backspace") return keys::ordinaryKey(control ? 127 : keys::backspace);
+    if (event.key == "Escape") return keys::ordinaryKey(keys::escape);
+    if (event.key == "Tab")
+        return event.shift ? keys::extendedKey(keys::shiftTab) : keys::ordinaryKey(keys::tab);
     if (alt) {
-        if (auto code = keys::altOf(letterOrDigitOf(event))) return extendedKey(*code);
+        if (auto code = keys::altOf(letterOrDigitOf(event))) return keys::extendedKey(*code);
         return KeyPress{};
     }
     if (control) {
-        if (auto code = controlCodeOf(event)) return ordinary(*code);
+        if (auto code = controlCodeOf(event)) return keys::ordinaryKey(*code);
         return KeyPress{};
     }
     // A character key, with AltGr too: its character, when code page 437 has it.
     if (event.character != 0) {
         if (auto code = unicodeToCp437(event.character); code && *code >= 0x20) {
-            return ordinary(*code);
+            return keys::ordinaryKey(*code);
         }
     }
     return KeyPress{};

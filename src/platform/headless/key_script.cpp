@@ -22,41 +22,34 @@ struct NamedKey {
     KeyPress press;
 };
 
-KeyPress ordinary(char code) {
-    return KeyPress{std::string(1, code)};
-}
-KeyPress extendedKey(unsigned char scanCode) {
-    return KeyPress{keys::extended(scanCode)};
-}
-
 // The keys whose names are not made from a letter or digit; those are worked out below.
 const std::vector<NamedKey>& namedKeys() {
     static const std::vector<NamedKey> table{
-        {"Enter", ordinary(keys::enter)},
-        {"Esc", ordinary(keys::escape)},
-        {"Tab", ordinary(keys::tab)},
-        {"Shift+Tab", extendedKey(keys::shiftTab)},
-        {"Backspace", ordinary(keys::backspace)},
-        {"Del", extendedKey(keys::del)},
-        {"Ins", extendedKey(keys::insert)},
-        {"Home", extendedKey(keys::home)},
-        {"End", extendedKey(keys::end)},
-        {"Left", extendedKey(keys::left)},
-        {"Right", extendedKey(keys::right)},
-        {"Up", extendedKey(keys::up)},
-        {"Down", extendedKey(keys::down)},
-        {"PgUp", extendedKey(keys::pageUp)},
-        {"PgDn", extendedKey(keys::pageDown)},
-        {"F11", extendedKey(keys::f11)},
-        {"F12", extendedKey(keys::f12)},
-        {"Ctrl+\\", ordinary(28)},
-        {"Ctrl+]", ordinary(29)},
-        {"Ctrl+Left", extendedKey(keys::ctrlLeft)},
-        {"Ctrl+Right", extendedKey(keys::ctrlRight)},
-        {"Ctrl+Home", extendedKey(keys::ctrlHome)},
-        {"Ctrl+End", extendedKey(keys::ctrlEnd)},
-        {"Ctrl+PgUp", extendedKey(keys::ctrlPageUp)},
-        {"Ctrl+PgDn", extendedKey(keys::ctrlPageDown)},
+        {"Enter", keys::ordinaryKey(keys::enter)},
+        {"Esc", keys::ordinaryKey(keys::escape)},
+        {"Tab", keys::ordinaryKey(keys::tab)},
+        {"Shift+Tab", keys::extendedKey(keys::shiftTab)},
+        {"Backspace", keys::ordinaryKey(keys::backspace)},
+        {"Del", keys::extendedKey(keys::del)},
+        {"Ins", keys::extendedKey(keys::insert)},
+        {"Home", keys::extendedKey(keys::home)},
+        {"End", keys::extendedKey(keys::end)},
+        {"Left", keys::extendedKey(keys::left)},
+        {"Right", keys::extendedKey(keys::right)},
+        {"Up", keys::extendedKey(keys::up)},
+        {"Down", keys::extendedKey(keys::down)},
+        {"PgUp", keys::extendedKey(keys::pageUp)},
+        {"PgDn", keys::extendedKey(keys::pageDown)},
+        {"F11", keys::extendedKey(keys::f11)},
+        {"F12", keys::extendedKey(keys::f12)},
+        {"Ctrl+\\", keys::ordinaryKey(28)},
+        {"Ctrl+]", keys::ordinaryKey(29)},
+        {"Ctrl+Left", keys::extendedKey(keys::ctrlLeft)},
+        {"Ctrl+Right", keys::extendedKey(keys::ctrlRight)},
+        {"Ctrl+Home", keys::extendedKey(keys::ctrlHome)},
+        {"Ctrl+End", keys::extendedKey(keys::ctrlEnd)},
+        {"Ctrl+PgUp", keys::extendedKey(keys::ctrlPageUp)},
+        {"Ctrl+PgDn", keys::extendedKey(keys::ctrlPageDown)},
         {"Ctrl+Break", KeyPress{"", true}},
         {"Shift", KeyPress{""}},
     };
@@ -82,14 +75,14 @@ std::optional<KeyPress> patternKey(std::string_view name) {
     if (name.size() >= 2 && name[0] == 'F') {
         const auto number = wholeNumber(name.substr(1));
         if (number && *number >= 1 && *number <= 10 && name[1] != '0') {
-            return extendedKey(static_cast<unsigned char>(keys::f1 + *number - 1));
+            return keys::extendedKey(static_cast<unsigned char>(keys::f1 + *number - 1));
         }
     }
     if (name.size() == 6 && name.starts_with("Ctrl+") && name[5] >= 'A' && name[5] <= 'Z') {
-        return ordinary(static_cast<char>(name[5] - 'A' + 1));
+        return keys::ordinaryKey(static_cast<char>(name[5] - 'A' + 1));
     }
     if (name.size() == 5 && name.starts_with("Alt+")) {
-        if (auto code = keys::altOf(name[4])) return extendedKey(*code);
+        if (auto code = keys::altOf(name[4])) return keys::extendedKey(*code);
     }
     return std::nullopt;
 }
@@ -101,7 +94,7 @@ std::optional<KeyPress> keyNamed(std::string_view name) {
     if (name.starts_with("Code ")) {
         const auto code = wholeNumber(name.substr(5));
         if (!code || *code > 255) return std::nullopt;
-        return ordinary(static_cast<char>(*code));
+        return keys::ordinaryKey(static_cast<char>(*code));
     }
     return patternKey(name);
 }
@@ -270,7 +263,7 @@ class KeyScriptReader::Parser {
     std::optional<ScriptStep> braced(const ScriptCharacter& open) {
         if (peek() && peek()->value == '{') {
             take();
-            return pressKey(ordinary('{'));
+            return pressKey(keys::ordinaryKey('{'));
         }
         std::string name;
         for (;;) {

@@ -47,40 +47,33 @@ Modifiers modifiersOf(int parameter) {
     return {.shift = (bits & 1) != 0, .control = (bits & 4) != 0, .alt = (bits & 2) != 0};
 }
 
-KeyPress ordinary(unsigned char code) {
-    return {std::string(1, static_cast<char>(code))};
-}
-KeyPress extendedKey(unsigned char scanCode) {
-    return {keys::extended(scanCode)};
-}
-
 // The key press of a named key. Combinations the PC keyboard gives no code of their own in the
 // key table (Shift+Up, Alt+Home and the like) arrive as the plain key.
 std::optional<KeyPress> pressOf(NamedKey key, Modifiers modifiers) {
     const bool control = modifiers.control;
     switch (key) {
         case NamedKey::up:
-            return extendedKey(keys::up);
+            return keys::extendedKey(keys::up);
         case NamedKey::down:
-            return extendedKey(keys::down);
+            return keys::extendedKey(keys::down);
         case NamedKey::left:
-            return extendedKey(control ? keys::ctrlLeft : keys::left);
+            return keys::extendedKey(control ? keys::ctrlLeft : keys::left);
         case NamedKey::right:
-            return extendedKey(control ? keys::ctrlRight : keys::right);
+            return keys::extendedKey(control ? keys::ctrlRight : keys::right);
         case NamedKey::home:
-            return extendedKey(control ? keys::ctrlHome : keys::home);
+            return keys::extendedKey(control ? keys::ctrlHome : keys::home);
         case NamedKey::end:
-            return extendedKey(control ? keys::ctrlEnd : keys::end);
+            return keys::extendedKey(control ? keys::ctrlEnd : keys::end);
         case NamedKey::pageUp:
-            return extendedKey(control ? keys::ctrlPageUp : keys::pageUp);
+            return keys::extendedKey(control ? keys::ctrlPageUp : keys::pageUp);
         case NamedKey::pageDown:
-            return extendedKey(control ? keys::ctrlPageDown : keys::pageDown);
+            return keys::extendedKey(control ? keys::ctrlPageDown : keys::pageDown);
         case NamedKey::insert:
-            return extendedKey(keys::insert);
+            return keys::extendedKey(keys::insert);
         case NamedKey::del:
-            return extendedKey(keys::del);
+            return keys::extendedKey(keys::del);
         case NamedKey::shiftTab:
-            return extendedKey(keys::shiftTab);
+            return keys::extendedKey(keys::shiftTab);
         case NamedKey::pause:
             return KeyPress{"", true};
         case NamedKey::unknown:
@@ -89,7 +82,7 @@ std::optional<KeyPress> pressOf(NamedKey key, Modifiers modifiers) {
             break;
     }
     const int number = static_cast<int>(key) - static_cast<int>(NamedKey::f1) + 1;
-    return extendedKey(keys::functionKey(number, modifiers));
+    return keys::extendedKey(keys::functionKey(number, modifiers));
 }
 
 // "ESC [ n ~": the editing and function keys by number.
@@ -190,15 +183,16 @@ constexpr int kittyPauseKey = 57362;
 std::optional<KeyPress> altPressOf(unsigned char character) {
     const char upper = character >= 'a' && character <= 'z' ? static_cast<char>(character - 32)
                                                             : static_cast<char>(character);
-    if (auto code = keys::altOf(upper)) return extendedKey(*code);
+    if (auto code = keys::altOf(upper)) return keys::extendedKey(*code);
     return std::nullopt;
 }
 
 // A single byte that is a key of its own.
 std::optional<KeyPress> bytePressOf(unsigned char byte) {
     if (byte == 0) return std::nullopt;  // Ctrl+Space: the typed code 0, which the program ignores
-    if (byte == 127) return ordinary(keys::backspace);  // what terminals send for Backspace
-    return ordinary(byte);
+    if (byte == 127)
+        return keys::ordinaryKey(keys::backspace);  // what terminals send for Backspace
+    return keys::ordinaryKey(byte);
 }
 
 }  // namespace
@@ -220,10 +214,10 @@ std::vector<KeyPress> TerminalKeyDecoder::expire(TimePoint time) {
     if (!unfinishedSince_ || time < *unfinishedSince_ + escapeTimeout) return out;
     // What is left is an unfinished sequence that nothing completed in time.
     if (pending_.size() == 2 && pending_[0] == escape && pending_[1] == 'O') {
-        out.push_back(extendedKey(keys::altO));
+        out.push_back(keys::extendedKey(keys::altO));
         pending_.clear();
     } else if (!pending_.empty() && pending_[0] == escape) {
-        out.push_back(ordinary(keys::escape));
+        out.push_back(keys::ordinaryKey(keys::escape));
         pending_.erase(0, 1);
     } else {
         pending_.erase(0, 1);  // the start of a character whose rest never came
@@ -312,13 +306,13 @@ TerminalKeyDecoder::Completion TerminalKeyDecoder::decodeEscape(std::vector<KeyP
         std::optional<KeyPress> press;
         switch (final) {
             case 'M':
-                press = ordinary(keys::enter);
+                press = keys::ordinaryKey(keys::enter);
                 break;  // the keypad's Enter
             case 'c':
-                press = extendedKey(keys::ctrlRight);
+                press = keys::extendedKey(keys::ctrlRight);
                 break;  // rxvt's Ctrl+arrows
             case 'd':
-                press = extendedKey(keys::ctrlLeft);
+                press = keys::extendedKey(keys::ctrlLeft);
                 break;
             case 'a':
             case 'b':
@@ -334,7 +328,7 @@ TerminalKeyDecoder::Completion TerminalKeyDecoder::decodeEscape(std::vector<KeyP
 
     if (introducer == escape) {
         // Esc pressed twice, or Esc before a key's sequence: the first is a key of its own.
-        out.push_back(ordinary(keys::escape));
+        out.push_back(keys::ordinaryKey(keys::escape));
         pending_.erase(0, 1);
         return Completion::finished;
     }
@@ -346,7 +340,7 @@ TerminalKeyDecoder::Completion TerminalKeyDecoder::decodeEscape(std::vector<KeyP
         return Completion::finished;
     }
     // Alt with a key the PC keyboard gives no code for: Esc, then the key as typed.
-    out.push_back(ordinary(keys::escape));
+    out.push_back(keys::ordinaryKey(keys::escape));
     pending_.erase(0, 1);
     return Completion::finished;
 }
@@ -384,7 +378,7 @@ void TerminalKeyDecoder::pushCharacter(char32_t character, std::vector<KeyPress>
     // Characters outside the code page have no key code: their press queues nothing.
     const auto code = unicodeToCp437(character);
     if (code && *code >= 0x20) {
-        out.push_back(ordinary(*code));
+        out.push_back(keys::ordinaryKey(*code));
     } else {
         ++refused_;
         out.push_back(KeyPress{});

@@ -11,13 +11,6 @@ namespace quillfern {
 
 namespace {
 
-KeyPress ordinary(unsigned char code) {
-    return {std::string(1, static_cast<char>(code))};
-}
-KeyPress extendedKey(unsigned char scanCode) {
-    return {keys::extended(scanCode)};
-}
-
 bool isModifierOrLock(SDL_Scancode scancode) {
     switch (scancode) {
         case SDL_SCANCODE_LSHIFT:
@@ -134,31 +127,32 @@ KeyDownOutcome pressOfKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod
         return {std::nullopt, text};
     }
     if (key >= SDLK_F1 && key <= SDLK_F12) {
-        return {extendedKey(keys::functionKey(key - SDLK_F1 + 1, {shift, control, alt})), text};
+        return {keys::extendedKey(keys::functionKey(key - SDLK_F1 + 1, {shift, control, alt})),
+                text};
     }
-    if (auto code = editingKeyCode(key, control, numLock)) return {extendedKey(*code), text};
+    if (auto code = editingKeyCode(key, control, numLock)) return {keys::extendedKey(*code), text};
     switch (key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             if (alt && !control) return {std::nullopt, text, WindowCommand::toggleFullScreen};
-            return {ordinary(control ? '\n' : keys::enter), text};
+            return {keys::ordinaryKey(control ? '\n' : keys::enter), text};
         case SDLK_BACKSPACE:
-            return {ordinary(control ? 127 : keys::backspace), text};
+            return {keys::ordinaryKey(control ? 127 : keys::backspace), text};
         case SDLK_ESCAPE:
-            return {ordinary(keys::escape), text};
+            return {keys::ordinaryKey(keys::escape), text};
         case SDLK_TAB:
-            return {shift ? extendedKey(keys::shiftTab) : ordinary(keys::tab), text};
+            return {shift ? keys::extendedKey(keys::shiftTab) : keys::ordinaryKey(keys::tab), text};
         default:
             break;
     }
     if (alt) {
         const bool altGraph = (modifiers & KMOD_RALT) != 0 && (modifiers & KMOD_LALT) == 0;
         const FollowingText following = altGraph ? FollowingText::replacesIfOther : text;
-        if (auto code = altCodeOf(key)) return {extendedKey(*code), following};
+        if (auto code = altCodeOf(key)) return {keys::extendedKey(*code), following};
         return {std::nullopt, following};
     }
     if (control) {
-        if (auto code = controlCodeOf(key)) return {ordinary(*code), text};
+        if (auto code = controlCodeOf(key)) return {keys::ordinaryKey(*code), text};
         return {std::nullopt, text};
     }
     // A character key: its character arrives as text input.
@@ -186,7 +180,7 @@ std::vector<std::optional<unsigned char>> codesOfText(std::string_view utf8) {
 std::vector<KeyPress> pressesOfText(std::string_view utf8) {
     std::vector<KeyPress> presses;
     for (const auto& code : codesOfText(utf8)) {
-        if (code && *code >= 0x20) presses.push_back(ordinary(*code));
+        if (code && *code >= 0x20) presses.push_back(keys::ordinaryKey(*code));
     }
     return presses;
 }
