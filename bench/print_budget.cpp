@@ -12,24 +12,14 @@
 #include <filesystem>
 #include <string>
 
+#include "console_font.h"
 #include "files/printer.h"
 #include "platform/headless/headless_host.h"
-#include "platform/os/font_file.h"
 #include "platform/os/printer_ports.h"
 
 namespace {
 
 using namespace quillfern;
-
-const Font& font() {
-    static const Font loaded = [] {
-        std::string problem;
-        auto result = loadConsoleFont(defaultFontPath, problem);
-        if (!result) std::abort();
-        return *result;
-    }();
-    return loaded;
-}
 
 BudgetSheet fullBudget() {
     BudgetSheet sheet;
@@ -51,7 +41,7 @@ void printTo(benchmark::State& state, const std::string& name) {
     const std::filesystem::path directory = pattern;
     const BudgetSheet sheet = fullBudget();
     HeadlessHost host({}, HeadlessOptions{ClockReading{2002, 3, 4, 10, 15, 42, 0}, false, {}});
-    Console console(host, font());
+    Console console(host, benchmarkFont());
     const auto port = makePrinterPort((directory / name).string());
     {
         // The libraries loaded and the font found once, outside the timing.

@@ -3,12 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "console_font.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/key_script.h"
-#include "platform/os/font_file.h"
 #include "platform/os/posix_file_service.h"
 #include "platform/os/printer_ports.h"
 #include "platform/os/system_command_interpreter.h"
@@ -17,16 +16,6 @@
 namespace {
 
 using namespace quillfern;
-
-const Font& font() {
-    static const Font loaded = [] {
-        std::string problem;
-        auto result = loadConsoleFont(defaultFontPath, problem);
-        if (!result) std::abort();
-        return *result;
-    }();
-    return loaded;
-}
 
 void runScript(benchmark::State& state, const std::string& keys) {
     const std::vector<ScriptStep> script = parseKeyScript(keys);
@@ -38,7 +27,7 @@ void runScript(benchmark::State& state, const std::string& keys) {
         HeadlessHost host(script, options);
         try {
             benchmark::DoNotOptimize(
-                runProgram(host, font(), {files, *printerPort, interpreter},
+                runProgram(host, benchmarkFont(), {files, *printerPort, interpreter},
                            ProgramSettings{std::chrono::milliseconds(0), {}, nullptr}));
         } catch (const ScriptExhausted&) {
             state.SkipWithError("the script ran out");
