@@ -23,6 +23,7 @@ using testing::FaultServices;
 using testing::FileFault;
 using testing::FileStep;
 using testing::helpFileName;
+using testing::namesIn;
 using testing::previousBudget;
 using testing::SessionOptions;
 using testing::SessionResult;
@@ -176,15 +177,6 @@ class FileSizeLimit {
     rlimit previous_{};
     void (*previousHandler_)(int) = SIG_DFL;
 };
-
-std::vector<std::string> namesIn(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(DiskFull, OnRealFilesTheSaveFailsAndNothingButTheOldFileIsLeft) {
     for (const DiskFullCase& testCase : diskFullCases) {

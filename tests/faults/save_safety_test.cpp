@@ -25,20 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::expectFatalReport;
 using testing::expectSilentMenu;
+using testing::namesIn;
 using testing::previousBudget;
 using testing::readFile;
 using testing::SessionOptions;
 using testing::SessionResult;
 using testing::writeFile;
-
-std::vector<std::string> namesIn(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::size_t leftoversIn(const fs::path& directory) {
     const std::vector<std::string> names = namesIn(directory);

@@ -102,14 +102,8 @@ TEST_F(PrintSessionTest, PrintingReturnsToTheMenu) {
 }
 
 TEST_F(PrintSessionTest, LoadedBudgetIsPrintedFromTheMenu) {
-    std::string budget =
-        "\"RENT\",150,0,0,0\r\n"
-        "\"FOOD\",40,40,40,40\r\n"
-        "\"BUS PASS\",12.5,12.5,12.5,12.5\r\n"
-        "\"PHONE\",0,0,35,0\r\n";
-    for (int row = 5; row <= 15; ++row) budget += "\"\",0,0,0,0\r\n";
-    budget += "500\r\n";
-    testing::writeFile(directory_ / "BUDGET.DAT", budget);
+    // The budget whose table example.prn holds.
+    testing::writeFile(directory_ / "BUDGET.DAT", fixture("printer", "example.dat"));
 
     SessionOptions options;
     // Open the budget, leave the edit question with 0, print twice, end.

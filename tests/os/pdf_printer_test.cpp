@@ -156,14 +156,7 @@ class PdfPrinterTest : public ::testing::Test {
     }
 
     // The names in the directory, to see that no temporary file is left behind.
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(directory_)) {
-            found.push_back(entry.path().filename().string());
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }
+    std::vector<std::string> names() const { return testing::namesIn(directory_); }
 
     fs::path directory_;
 };
@@ -359,14 +352,7 @@ TEST_F(PdfPrinterTest, UnavailableDocumentBeforeOpenBudgetEndsTheProgram) {
 }
 
 TEST_F(PdfPrinterTest, LoadedBudgetPrintedFromTheMenu) {
-    std::string budget =
-        "\"RENT\",150,0,0,0\r\n"
-        "\"FOOD\",40,40,40,40\r\n"
-        "\"BUS PASS\",12.5,12.5,12.5,12.5\r\n"
-        "\"PHONE\",0,0,35,0\r\n";
-    for (int row = 5; row <= 15; ++row) budget += "\"\",0,0,0,0\r\n";
-    budget += "500\r\n";
-    writeFile(path("BUDGET.DAT"), budget);
+    writeFile(path("BUDGET.DAT"), fixture("printer", "example.dat"));
     SessionOptions options;
     options.keys = " 20{Enter}40";
     options.directory = directory_;

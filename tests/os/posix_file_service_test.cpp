@@ -40,14 +40,7 @@ class PosixFiles : public ::testing::Test {
     }
 
     // The names in the directory, to show that no temporary file stays behind.
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(directory_)) {
-            found.push_back(entry.path().filename().string());
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }
+    std::vector<std::string> names() const { return testing::namesIn(directory_); }
 
     void save(const std::string& contents) {
         FileChannel channel(files_);

@@ -94,6 +94,8 @@ std::set<std::string> librariesLoadedBy(const std::vector<std::string>& environm
 
 // A fresh empty directory under the system's temporary directory.
 std::filesystem::path makeTemporaryDirectory();
+// The names of the files in `directory`, sorted: to see what a run left there.
+std::vector<std::string> namesIn(const std::filesystem::path& directory);
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& contents);
