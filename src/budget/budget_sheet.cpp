@@ -1,7 +1,5 @@
 #include "budget/budget_sheet.h"
 
-#include <cmath>
-
 #include "console/single_math.h"
 
 namespace quillfern {
@@ -23,9 +21,15 @@ Single BudgetSheet::weekRemainder(int week, CallSite site) const {
 }
 
 int roundIndex(Single value) {
-    // nearbyint rounds in the current rounding mode, which the program never changes from
-    // round-to-nearest-even.
-    return static_cast<int>(std::nearbyint(value));
+    // Worked out here rather than by nearbyint, the one call that would have every start load the
+    // mathematics library. The callers pass small numbers, whose whole part and fraction a
+    // Single holds exactly.
+    const auto whole = static_cast<int>(value);
+    const Single fraction = value - static_cast<Single>(whole);
+    const int away = value < 0 ? -1 : 1;
+    const Single size = fraction * static_cast<Single>(away);
+    if (size > Single{0.5f} || (size == Single{0.5f} && whole % 2 != 0)) return whole + away;
+    return whole;
 }
 
 }  // namespace quillfern
