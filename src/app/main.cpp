@@ -7,8 +7,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +23,7 @@
 #include "platform/os/posix_file_service.h"
 #include "platform/os/printer_ports.h"
 #include "platform/os/program_file.h"
+#include "platform/os/system_call.h"
 #include "platform/os/system_command_interpreter.h"
 #include "shell/program_run.h"
 #if defined(QUILLFERN_HAVE_TERMINAL)
@@ -49,7 +48,7 @@ struct StartFailure {
 // the run starts; a long one is read again as the run asks for keys. `file` holds a named script
 // open for the run.
 std::unique_ptr<ScriptSource> openKeyScriptFile(const std::string& name, ProgramFile& file) {
-    std::istream* input = &std::cin;
+    int input = STDIN_FILENO;
     if (name != "-") {
         // A directory opens, and then reads as nothing at all.
         std::error_code ignored;
@@ -58,10 +57,10 @@ std::unique_ptr<ScriptSource> openKeyScriptFile(const std::string& name, Program
         }
         if (!file.open(name, ProgramFile::Mode::read))
             throw StartFailure{name + ": cannot read the key script"};
-        input = &file.stream();
+        input = file.descriptor();
     }
     try {
-        return openKeyScript(*input);
+        return openKeyScript(input);
     } catch (const KeyScriptError&) {
         throw;
     } catch (const std::runtime_error& error) {
@@ -83,9 +82,7 @@ class DumpFile {
     // False once the file could not take what was written; that is said once on standard error.
     bool write(const std::string& text) {
         if (!wanted() || failed_) return !failed_;
-        file_.stream() << text;
-        file_.stream().flush();
-        if (!file_.stream()) {
+        if (writeWhole(file_.descriptor(), text) != 0) {
             std::fprintf(stderr, "quillfern: %s: cannot write the file\n", name_.c_str());
             failed_ = true;
         }

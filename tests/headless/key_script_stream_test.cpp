@@ -1,8 +1,11 @@
 // Key scripts read as a stream: the same steps and the same faults whatever the size of the read
 // buffer, a script checked through before it is played (from a stream that can be rewound, or
-// from a copy of one that cannot), and a host that pulls its steps one at a time.
+// from a copy of one that cannot, or from a descriptor), and a host that pulls its steps one at a
+// time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -174,6 +177,39 @@ TEST(OpenKeyScript, ShortAndLongScriptsGiveEveryStep) {
         std::istream oneWay(&buffer);
         const auto fromCopy = openKeyScript(oneWay, 5);
         EXPECT_EQ(describeEach(*fromCopy), expected) << count << " steps, one way";
+    }
+}
+
+// The program's own script comes from a descriptor: a file, read from where it stands and
+// rewound there, or a pipe, played from its copy.
+TEST(OpenKeyScript, ADescriptorGivesEveryStepFromWhereItStands) {
+    for (const std::size_t count : {std::size_t{0}, shortScriptSteps - 1, shortScriptSteps + 1}) {
+        std::string script;
+        std::vector<std::string> expected;
+        for (std::size_t index = 0; index < count; ++index) {
+            script += index % 3 == 0 ? "{snap}" : "y";
+            expected.push_back(index % 3 == 0 ? "snap" : "79");
+        }
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        const std::string skipped = "skipped";
+        ASSERT_EQ(std::fwrite((skipped + script).data(), 1, skipped.size() + script.size(), file),
+                  skipped.size() + script.size());
+        ASSERT_EQ(std::fflush(file), 0);
+        ASSERT_EQ(::lseek(fileno(file), static_cast<off_t>(skipped.size()), SEEK_SET),
+                  static_cast<off_t>(skipped.size()));
+        const auto fromFile = openKeyScript(fileno(file), 5);
+        EXPECT_EQ(describeEach(*fromFile), expected) << count << " steps, a file";
+        std::fclose(file);
+
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ASSERT_EQ(::write(ends[1], script.data(), script.size()),
+                  static_cast<ssize_t>(script.size()));
+        ::close(ends[1]);
+        const auto fromPipe = openKeyScript(ends[0], 5);
+        EXPECT_EQ(describeEach(*fromPipe), expected) << count << " steps, a pipe";
+        ::close(ends[0]);
     }
 }
 

@@ -1,17 +1,21 @@
 #include "platform/headless/key_script.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
-#include <sstream>
+#include <string>
 #include <utility>
 
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/utf8.h"
+#include "platform/os/system_call.h"
 
 namespace quillfern {
 
@@ -113,10 +117,14 @@ std::optional<double> seconds(std::string_view text) {
         }
     }
     if (!digitSeen) return std::nullopt;
-    double value = 0;
-    const auto result =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return std::nullopt;
+    // strtod rather than from_chars, whose floating-point form in the C++ library sets the
+    // rounding mode and so would have every start load the mathematics library. The program
+    // leaves LC_NUMERIC as "C", so the point is '.'.
+    // A number too large or too small for a double is refused, as from_chars refuses it.
+    const std::string digits(text);
+    errno = 0;
+    const double value = std::strtod(digits.c_str(), nullptr);
+    if (errno == ERANGE) return std::nullopt;
     return value;
 }
 
@@ -133,7 +141,7 @@ class Utf8Decoder {
   public:
     // The buffer is left unset, not zeroed: a short script fills a few bytes of it, and zeroing
     // the whole 64 KB had the process given all its pages at every start.
-    Utf8Decoder(std::istream& input, std::size_t bufferSize)
+    Utf8Decoder(ScriptBytes& input, std::size_t bufferSize)
         : input_(input),
           bufferSize_(std::max<std::size_t>(bufferSize, 1)),
           buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {}
@@ -164,11 +172,13 @@ class Utf8Decoder {
   private:
     std::optional<unsigned char> nextByte() {
         if (next_ == filled_) {
-            if (!input_) return std::nullopt;
-            input_.read(buffer_.get(), static_cast<std::streamsize>(bufferSize_));
-            filled_ = static_cast<std::size_t>(input_.gcount());
+            if (ended_) return std::nullopt;
+            filled_ = input_.read(buffer_.get(), bufferSize_);
             next_ = 0;
-            if (filled_ == 0) return std::nullopt;
+            if (filled_ == 0) {
+                ended_ = true;
+                return std::nullopt;
+            }
         }
         return static_cast<unsigned char>(buffer_[next_++]);
     }
@@ -192,7 +202,7 @@ class Utf8Decoder {
         }
     }
 
-    std::istream& input_;
+    ScriptBytes& input_;
     std::size_t bufferSize_;
     std::unique_ptr<char[]> buffer_;
     std::size_t filled_ = 0;
@@ -200,13 +210,14 @@ class Utf8Decoder {
     int line_ = 1;
     int column_ = 1;
     bool broken_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace
 
 class KeyScriptReader::Parser {
   public:
-    Parser(std::istream& input, std::size_t bufferSize) : characters_(input, bufferSize) {}
+    Parser(ScriptBytes& input, std::size_t bufferSize) : characters_(input, bufferSize) {}
 
     std::optional<ScriptStep> nextStep() {
         try {
@@ -351,65 +362,113 @@ class KeyScriptReader::Parser {
 
 namespace {
 
-// A stream buffer over a C file, read from where it stands; it closes the file.
-class FileReadBuffer : public std::streambuf {
+// The bytes of a C++ stream, from where it stood when it was given.
+class StreamBytes : public ScriptBytes {
   public:
-    explicit FileReadBuffer(std::FILE* file) : file_(file) {}
-    ~FileReadBuffer() override { std::fclose(file_); }
-    FileReadBuffer(const FileReadBuffer&) = delete;
-    FileReadBuffer& operator=(const FileReadBuffer&) = delete;
+    explicit StreamBytes(std::istream& input) : input_(input), start_(input.tellg()) {}
 
-  protected:
-    int_type underflow() override {
-        const std::size_t count = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-        if (count == 0) return traits_type::eof();
-        setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
-        return traits_type::to_int_type(buffer_[0]);
+    std::size_t read(char* buffer, std::size_t size) override {
+        if (!input_) return 0;
+        input_.read(buffer, static_cast<std::streamsize>(size));
+        return static_cast<std::size_t>(input_.gcount());
     }
+    bool rewind() override {
+        if (start_ == std::istream::pos_type(-1)) return false;
+        input_.clear();
+        return static_cast<bool>(input_.seekg(start_));
+    }
+
+  private:
+    std::istream& input_;
+    std::istream::pos_type start_;
+};
+
+// The bytes of an open descriptor, from where it stood when it was given; it is not closed here.
+class DescriptorBytes : public ScriptBytes {
+  public:
+    explicit DescriptorBytes(int descriptor)
+        : descriptor_(descriptor), start_(::lseek(descriptor, 0, SEEK_CUR)) {}
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        const ssize_t count = readRetrying(descriptor_, buffer, size);
+        return count > 0 ? static_cast<std::size_t>(count) : 0;
+    }
+    bool rewind() override {
+        return start_ >= 0 && ::lseek(descriptor_, start_, SEEK_SET) == start_;
+    }
+
+  private:
+    int descriptor_;
+    off_t start_;
+};
+
+// The bytes of a text in memory.
+class TextBytes : public ScriptBytes {
+  public:
+    explicit TextBytes(std::string_view text) : text_(text) {}
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        const std::size_t count = text_.copy(buffer, size, next_);
+        next_ += count;
+        return count;
+    }
+    bool rewind() override {
+        next_ = 0;
+        return true;
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t next_ = 0;
+};
+
+// The bytes of a C file, from where it stands; it closes the file.
+class FileBytes : public ScriptBytes {
+  public:
+    explicit FileBytes(std::FILE* file) : file_(file) {}
+    ~FileBytes() override { std::fclose(file_); }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        return std::fread(buffer, 1, size, file_);
+    }
+    bool rewind() override { return false; }
 
   private:
     std::FILE* file_;
-    std::array<char, 16 * 1024> buffer_{};
 };
 
-// A stream buffer that passes on what it reads from `source` and writes a copy of it to `copy`;
-// a copy that cannot be written stops the reading with an error.
-class CopyingReadBuffer : public std::streambuf {
+// What it reads from `source`, with a copy of it written to `copy`; a copy that cannot be
+// written stops the reading with an error.
+class CopyingBytes : public ScriptBytes {
   public:
-    CopyingReadBuffer(std::streambuf& source, std::FILE* copy) : source_(source), copy_(copy) {}
+    CopyingBytes(ScriptBytes& source, std::FILE* copy) : source_(source), copy_(copy) {}
 
-  protected:
-    int_type underflow() override {
-        const std::streamsize count = source_.sgetn(buffer_.data(), buffer_.size());
-        if (count <= 0) return traits_type::eof();
-        const auto size = static_cast<std::size_t>(count);
-        if (std::fwrite(buffer_.data(), 1, size, copy_) != size) {
+    std::size_t read(char* buffer, std::size_t size) override {
+        const std::size_t count = source_.read(buffer, size);
+        if (count > 0 && std::fwrite(buffer, 1, count, copy_) != count) {
             throw std::runtime_error("cannot keep a copy of the key script in a temporary file");
         }
-        setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
-        return traits_type::to_int_type(buffer_[0]);
+        return count;
     }
+    bool rewind() override { return false; }
 
   private:
-    std::streambuf& source_;
+    ScriptBytes& source_;
     std::FILE* copy_;
-    std::array<char, 16 * 1024> buffer_{};
 };
 
-// A script played from a stream, parsed a step at a time; it may own the stream and its buffer.
+// A script played from its bytes, parsed a step at a time; it may own them.
 class StreamedScript : public ScriptSource {
   public:
-    StreamedScript(std::istream& input, std::size_t bufferSize) : reader_(input, bufferSize) {}
-    StreamedScript(std::unique_ptr<std::streambuf> buffer, std::size_t bufferSize)
-        : buffer_(std::move(buffer)),
-          stream_(std::make_unique<std::istream>(buffer_.get())),
-          reader_(*stream_, bufferSize) {}
+    StreamedScript(std::unique_ptr<ScriptBytes> bytes, std::size_t bufferSize)
+        : bytes_(std::move(bytes)), reader_(*bytes_, bufferSize) {}
 
     std::optional<ScriptStep> nextStep() override { return reader_.nextStep(); }
 
   private:
-    std::unique_ptr<std::streambuf> buffer_;
-    std::unique_ptr<std::istream> stream_;
+    std::unique_ptr<ScriptBytes> bytes_;
     KeyScriptReader reader_;
 };
 
@@ -429,6 +488,10 @@ KeyScriptError::KeyScriptError(int line, int column, const std::string& problem)
       problem_(problem) {}
 
 KeyScriptReader::KeyScriptReader(std::istream& input, std::size_t bufferSize)
+    : stream_(std::make_unique<StreamBytes>(input)),
+      parser_(std::make_unique<Parser>(*stream_, bufferSize)) {}
+
+KeyScriptReader::KeyScriptReader(ScriptBytes& input, std::size_t bufferSize)
     : parser_(std::make_unique<Parser>(input, bufferSize)) {}
 
 KeyScriptReader::~KeyScriptReader() = default;
@@ -438,7 +501,7 @@ std::optional<ScriptStep> KeyScriptReader::nextStep() {
 }
 
 std::vector<ScriptStep> parseKeyScript(std::string_view script) {
-    std::istringstream input{std::string(script)};
+    TextBytes input(script);
     KeyScriptReader reader(input);
     std::vector<ScriptStep> steps;
     while (auto step = reader.nextStep()) steps.push_back(std::move(*step));
@@ -455,7 +518,7 @@ namespace {
 
 // Checks the whole of `input` as checkKeyScript does, and gives its steps when it is a short
 // script.
-std::optional<std::vector<ScriptStep>> checkAndKeepShortScript(std::istream& input,
+std::optional<std::vector<ScriptStep>> checkAndKeepShortScript(ScriptBytes& input,
                                                                std::size_t bufferSize) {
     KeyScriptReader reader(input, bufferSize);
     std::optional<std::vector<ScriptStep>> kept(std::in_place);
@@ -470,34 +533,38 @@ std::optional<std::vector<ScriptStep>> checkAndKeepShortScript(std::istream& inp
     return kept;
 }
 
-}  // namespace
-
-std::unique_ptr<ScriptSource> openKeyScript(std::istream& input, std::size_t bufferSize) {
-    const std::istream::pos_type start = input.tellg();
-    if (start != std::istream::pos_type(-1)) {
+std::unique_ptr<ScriptSource> openScriptBytes(std::unique_ptr<ScriptBytes> input,
+                                              std::size_t bufferSize) {
+    if (input->rewind()) {
         if (std::optional<std::vector<ScriptStep>> steps =
-                checkAndKeepShortScript(input, bufferSize)) {
+                checkAndKeepShortScript(*input, bufferSize)) {
             return std::make_unique<ScriptStepList>(std::move(*steps));
         }
-        input.clear();
-        if (input.seekg(start)) return std::make_unique<StreamedScript>(input, bufferSize);
+        if (input->rewind()) return std::make_unique<StreamedScript>(std::move(input), bufferSize);
         throw std::runtime_error("cannot read the key script a second time");
     }
     std::FILE* copy = std::tmpfile();
     if (!copy) throw std::runtime_error("cannot make a temporary file for the key script");
-    auto played = std::make_unique<FileReadBuffer>(copy);
-    CopyingReadBuffer copying(*input.rdbuf(), copy);
-    std::istream copied(&copying);
-    // The stream would swallow the copy's failure as the end of the script.
-    copied.exceptions(std::ios::badbit);
+    auto played = std::make_unique<FileBytes>(copy);
+    CopyingBytes copying(*input, copy);
     if (std::optional<std::vector<ScriptStep>> steps =
-            checkAndKeepShortScript(copied, bufferSize)) {
+            checkAndKeepShortScript(copying, bufferSize)) {
         return std::make_unique<ScriptStepList>(std::move(*steps));
     }
     if (std::fflush(copy) != 0 || std::fseek(copy, 0, SEEK_SET) != 0) {
         throw std::runtime_error("cannot keep a copy of the key script in a temporary file");
     }
     return std::make_unique<StreamedScript>(std::move(played), bufferSize);
+}
+
+}  // namespace
+
+std::unique_ptr<ScriptSource> openKeyScript(std::istream& input, std::size_t bufferSize) {
+    return openScriptBytes(std::make_unique<StreamBytes>(input), bufferSize);
+}
+
+std::unique_ptr<ScriptSource> openKeyScript(int descriptor, std::size_t bufferSize) {
+    return openScriptBytes(std::make_unique<DescriptorBytes>(descriptor), bufferSize);
 }
 
 std::optional<ClockReading> parseClockText(std::string_view text) {

@@ -46,6 +46,19 @@ class KeyScriptError : public std::runtime_error {
     std::string problem_;
 };
 
+// Where the bytes of a script come from, a buffer at a time: a C++ stream, or a descriptor, which
+// the program reads its own key script from, since the first C++ stream of a process costs its
+// start about a quarter of a millisecond (the library's locale and its facets are made then).
+class ScriptBytes {
+  public:
+    virtual ~ScriptBytes() = default;
+    // Up to `size` bytes into `buffer`: how many, 0 at the end (a failed read ends the script,
+    // as it ends a stream).
+    virtual std::size_t read(char* buffer, std::size_t size) = 0;
+    // Back to where the reading began: whether the input can go there.
+    virtual bool rewind() = 0;
+};
+
 // Parses a script as it reads it from `input`, a buffer of `bufferSize` bytes at a time, keeping
 // only the step under way (a {together} group is kept whole, since its keys arrive together).
 // Faults are reported as the whole text would report them: a byte that is not UTF-8 anywhere in
@@ -55,6 +68,7 @@ class KeyScriptReader {
     static constexpr std::size_t defaultBufferSize = 64 * 1024;
 
     explicit KeyScriptReader(std::istream& input, std::size_t bufferSize = defaultBufferSize);
+    explicit KeyScriptReader(ScriptBytes& input, std::size_t bufferSize = defaultBufferSize);
     ~KeyScriptReader();
     KeyScriptReader(const KeyScriptReader&) = delete;
     KeyScriptReader& operator=(const KeyScriptReader&) = delete;
@@ -65,6 +79,7 @@ class KeyScriptReader {
 
   private:
     class Parser;
+    std::unique_ptr<ScriptBytes> stream_;  // the bytes of a stream the reader was given
     std::unique_ptr<Parser> parser_;
 };
 
@@ -88,6 +103,10 @@ constexpr std::size_t shortScriptSteps = 1024;
 // std::runtime_error when that copy cannot be made. `input` must outlive the source.
 std::unique_ptr<ScriptSource> openKeyScript(
     std::istream& input, std::size_t bufferSize = KeyScriptReader::defaultBufferSize);
+// The same from an open descriptor, read from where it stands; the descriptor must stay open
+// for the source.
+std::unique_ptr<ScriptSource> openKeyScript(
+    int descriptor, std::size_t bufferSize = KeyScriptReader::defaultBufferSize);
 
 // A moment written YYYY-MM-DDTHH:MM:SS.hh (the form of --clock and of the clock directive);
 // nothing when the text is not exactly that form or names no real date and time.

@@ -58,17 +58,6 @@ cairo_status_t gatherDocument(void* closure, const unsigned char* data, unsigned
     return CAIRO_STATUS_SUCCESS;
 }
 
-// 0, or the error number of the write that failed.
-int writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = writeRetrying(descriptor, bytes.data(), bytes.size());
-        // A write that takes nothing is a device that is full.
-        if (written <= 0) return written < 0 ? errno : ENOSPC;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 // The document of the pages, or nothing when cairo failed.
 std::optional<std::string> drawDocument(const CairoLibrary& library, const PrintedPaper& printed,
                                         Paper paper) {
@@ -219,7 +208,7 @@ class PdfPrinter : public PrinterDevice {
         if (::fchmod(file.descriptor(), mode) != 0) raiseError(deviceUnavailable, site);
         const std::optional<std::string> document = drawDocument(library_, printed_, paperSize_);
         if (!document) raiseError(deviceIoError, site);
-        if (const int failure = writeAll(file.descriptor(), *document)) {
+        if (const int failure = writeWhole(file.descriptor(), *document)) {
             raiseError(printerWriteErrorFor(failure), site);
         }
         // A full disk may show only when the data reaches it.

@@ -6,16 +6,14 @@
 
 namespace quillfern {
 
+ProgramFile::~ProgramFile() {
+    if (descriptor_ >= 0) closeReporting(descriptor_);
+}
+
 bool ProgramFile::open(const std::string& path, Mode mode) {
     const int flags = mode == Mode::read ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
-    const int descriptor = openRetrying(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-    if (descriptor < 0) return false;
-    const std::ios::openmode streamMode =
-        (mode == Mode::read ? std::ios::in : std::ios::out) | std::ios::binary;
-    // The buffer owns the descriptor and closes it with itself.
-    buffer_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(descriptor, streamMode);
-    stream_.rdbuf(buffer_.get());
-    return true;
+    descriptor_ = openRetrying(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    return descriptor_ >= 0;
 }
 
 }  // namespace quillfern

@@ -1,12 +1,9 @@
-// A file the program opens for itself as a C++ stream (the key script, the screen dumps), with a
-// close-on-exec descriptor, so that no print command or command interpreter inherits it. The
-// standard streams cannot ask for that; the descriptor is opened here and handed to the stream.
+// A file the program opens for itself (the key script, the screen dumps), with a close-on-exec
+// descriptor, so that no print command or command interpreter inherits it. Both are read and
+// written through the descriptor rather than a C++ stream: the first C++ stream of a process
+// costs its start about a quarter of a millisecond (the library's locale and facets are made).
 #pragma once
 
-#include <ext/stdio_filebuf.h>
-
-#include <iostream>
-#include <memory>
 #include <string>
 
 namespace quillfern {
@@ -15,15 +12,20 @@ class ProgramFile {
   public:
     enum class Mode { read, replace };
 
+    ProgramFile() = default;
+    ~ProgramFile();
+    ProgramFile(const ProgramFile&) = delete;
+    ProgramFile& operator=(const ProgramFile&) = delete;
+
     // Opens `path` to be read, or created or emptied to be written: whether it could.
     bool open(const std::string& path, Mode mode);
 
-    bool isOpen() const { return buffer_ != nullptr; }
-    std::iostream& stream() { return stream_; }
+    bool isOpen() const { return descriptor_ >= 0; }
+    // The open file's descriptor, closed with this.
+    int descriptor() const { return descriptor_; }
 
   private:
-    std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> buffer_;
-    std::iostream stream_{nullptr};
+    int descriptor_ = -1;
 };
 
 }  // namespace quillfern

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <string_view>
 
 namespace quillfern {
 
@@ -31,6 +33,17 @@ inline ssize_t readRetrying(int descriptor, void* buffer, std::size_t size) {
 
 inline ssize_t writeRetrying(int descriptor, const void* bytes, std::size_t size) {
     return retryAfterSignals([&] { return ::write(descriptor, bytes, size); });
+}
+
+// Writes every byte of `bytes`: 0, or the error number of the write that failed. A write that
+// takes nothing is a device that is full.
+inline int writeWhole(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = writeRetrying(descriptor, bytes.data(), bytes.size());
+        if (written <= 0) return written < 0 ? errno : ENOSPC;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
 }
 
 inline pid_t waitRetrying(pid_t child, int* status) {
