@@ -226,6 +226,12 @@ int writeStandardOutput(const std::string& text) {
 int run(const CommandLine& line) {
     if (line.help) return writeStandardOutput(usageText());
     if (line.version) return writeStandardOutput(versionText());
+    // A headless run that writes no picture shows no pixel, so no glyph is ever seen: the font
+    // is not read, nor zlib loaded, and the console draws with blank glyphs.
+    if (line.display == Display::headless && !line.pngFile) {
+        static const Font unseenGlyphs{};
+        return runHeadless(line, unseenGlyphs);
+    }
     std::string problem;
     const std::optional<Font> font = loadSystemFont(problem);
     if (!font) {

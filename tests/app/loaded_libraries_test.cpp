@@ -1,6 +1,7 @@
 // The shared libraries a run loads: only those its display and its dumps need. ncurses'
-// terminfo, libpng, SDL2 and cairo are each opened by the program when first wanted, so a
-// headless run loads none of them and each display or dump loads its own alone.
+// terminfo, libpng, SDL2, cairo and zlib (for the console font) are each opened by the program
+// when first wanted, so a headless run loads the C library alone and each display or dump loads
+// its own (and what they need: libpng and SDL2 the mathematics library).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +15,10 @@
 namespace quillfern {
 namespace {
 
-// The libraries only a display, a dump or the PDF printer needs, by their loader names.
-const std::vector<std::string> displayLibraries = {"libncursesw", "libncurses",  "libtinfo",
-                                                   "libpng16",    "libSDL2-2.0", "libcairo"};
+// The libraries only a display, a dump, the console font or the PDF printer needs, by their
+// loader names.
+const std::vector<std::string> displayLibraries = {
+    "libncursesw", "libncurses", "libtinfo", "libpng16", "libSDL2-2.0", "libcairo", "libz", "libm"};
 
 enum class Needs { nothing, terminal, window };
 
@@ -49,25 +51,25 @@ TEST(LoadedLibraries, EachRunLoadsOnlyWhatItsDisplayAndDumpsNeed) {
          {},
          {"--display=headless", "--keys=-", "--screen=screen.txt", "--colors=colours.txt"},
          {}},
-        // The PNG dump loads libpng, and no display's library.
+        // The PNG dump loads libpng, and zlib for the font its picture is drawn with.
         {"headless with --png",
          Needs::nothing,
          {},
          {"--display=headless", "--keys=-", "--png=screen.png"},
-         {"libpng16"}},
+         {"libpng16", "libz", "libm"}},
         // The terminal reads its type's terminfo before it looks for a terminal; an unknown
-        // type ends the run there, with terminfo loaded and nothing else.
+        // type ends the run there, with terminfo and the font's zlib loaded and nothing else.
         {"terminal",
          Needs::terminal,
          {"TERM=quillfern-no-such-terminal"},
          {"--display=terminal"},
-         {"libtinfo"}},
+         {"libtinfo", "libz"}},
         // With no X display to reach, the window loads SDL2 and ends when SDL finds none.
         {"window",
          Needs::window,
          {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"},
          {"--display=window"},
-         {"libSDL2-2.0"}},
+         {"libSDL2-2.0", "libz", "libm"}},
     };
     for (const LoadedCase& testCase : cases) {
         if (!built(testCase.needs)) continue;

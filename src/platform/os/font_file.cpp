@@ -1,9 +1,5 @@
 #include "platform/os/font_file.h"
 
-#if defined(QUILLFERN_HAVE_ZLIB)
-#include <zlib.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -15,6 +11,9 @@
 #include <vector>
 
 #include "console/cp437.h"
+#if defined(QUILLFERN_HAVE_ZLIB)
+#include "platform/os/zlib_library.h"
+#endif
 
 namespace quillfern {
 
@@ -27,15 +26,18 @@ constexpr std::size_t psf1HeaderSize = 4;
 constexpr std::size_t hexGlyphDigits = 2 * Font::glyphHeight;
 
 // Reads up to `bytes.size()` bytes of the font file; the count read, or -1 when it cannot be
-// opened (or, compressed, is corrupt from its start). A gzip-compressed file is inflated only as
-// far as the glyphs go, from a buffer of this function's own; a plain file is read as it is, and
-// without zlib (the web build, whose font is unpacked when the site is built) every file is
-// plain. Through gzread, its buffers and its inflating of the whole file were a noticeable part
-// of a start.
-int readFontFile(const std::string& path, std::vector<unsigned char>& bytes) {
+// read, with the reason in `problem`. A gzip-compressed file is inflated only as far as the
+// glyphs go, from a buffer of this function's own, by zlib opened then; a plain file is read as
+// it is, and without zlib (the web build, whose font is unpacked when the site is built) every
+// file is plain. Through gzread, its buffers and its inflating of the whole file were a
+// noticeable part of a start.
+int readFontFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& problem) {
     std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
                                                             &std::fclose);
-    if (!file) return -1;
+    if (!file) {
+        problem = "cannot open the console font " + path;
+        return -1;
+    }
 #if defined(QUILLFERN_HAVE_ZLIB)
     // A console font compressed is a few kilobytes: most are read in one go.
     std::array<unsigned char, 4096> input{};
@@ -48,24 +50,39 @@ int readFontFile(const std::string& path, std::vector<unsigned char>& bytes) {
         return static_cast<int>(
             copied + std::fread(bytes.data() + copied, 1, bytes.size() - copied, file.get()));
     }
+    std::string missing;
+    const ZlibLibrary* const library = zlib(missing);
+    if (library == nullptr) {
+        problem = "cannot read the compressed console font " + path + ": " + missing;
+        return -1;
+    }
     z_stream stream{};
     // 16 more than the window's bits: a gzip header and trailer round the data.
     constexpr int gzipWindowBits = 16 + MAX_WBITS;
-    if (inflateInit2(&stream, gzipWindowBits) != Z_OK) return -1;
-    const std::unique_ptr<z_stream, decltype(&inflateEnd)> inflating(&stream, &inflateEnd);
+    if (library->inflateInit2_(&stream, gzipWindowBits, ZLIB_VERSION,
+                               static_cast<int>(sizeof(z_stream))) != Z_OK) {
+        problem = "cannot open the console font " + path;
+        return -1;
+    }
+    const std::unique_ptr<z_stream, decltype(library->inflateEnd)> inflating(&stream,
+                                                                             library->inflateEnd);
     stream.next_out = bytes.data();
     stream.avail_out = static_cast<uInt>(bytes.size());
     int result = Z_OK;
     while (count > 0 && stream.avail_out > 0) {
         stream.next_in = input.data();
         stream.avail_in = static_cast<uInt>(count);
-        result = inflate(&stream, Z_NO_FLUSH);
+        result = library->inflate(&stream, Z_NO_FLUSH);
         if (result != Z_OK) break;
         count = std::fread(input.data(), 1, input.size(), file.get());
     }
     const auto inflated = static_cast<int>(bytes.size() - stream.avail_out);
     const bool corrupt = result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR;
-    return corrupt && inflated == 0 ? -1 : inflated;
+    if (corrupt && inflated == 0) {
+        problem = "cannot open the console font " + path;
+        return -1;
+    }
+    return inflated;
 #else
     return static_cast<int>(std::fread(bytes.data(), 1, bytes.size(), file.get()));
 #endif
@@ -73,11 +90,8 @@ int readFontFile(const std::string& path, std::vector<unsigned char>& bytes) {
 
 std::optional<Font> loadPsf1(const std::string& path, std::string& problem) {
     std::vector<unsigned char> bytes(psf1HeaderSize + 256 * Font::glyphHeight);
-    const int read = readFontFile(path, bytes);
-    if (read < 0) {
-        problem = "cannot open the console font " + path;
-        return std::nullopt;
-    }
+    const int read = readFontFile(path, bytes, problem);
+    if (read < 0) return std::nullopt;
     if (read != static_cast<int>(bytes.size()) || bytes[0] != psf1Magic0 ||
         bytes[1] != psf1Magic1 || bytes[3] != Font::glyphHeight) {
         problem = path + " is not an 8x16 PSF1 console font";
