@@ -194,6 +194,23 @@ def headless():
     else:
         skip("CPU per scripted key, headless", "bench_headless_keys gave no figures")
 
+    # The same over a long typing session, every key one a person types into the worksheet: the
+    # line editor's keys, each answer written into the worksheet and its totals drawn again.
+    from typing_session import typing_session
+    with open("typing_keys.txt", "w", encoding="utf-8") as file:
+        file.write(typing_session()[0])
+    output = subprocess.run([f"{bench}/bench_headless_keys", "typing_keys.txt", "3"],
+                            capture_output=True, text=True, check=False).stdout
+    found = dict(re.findall(r"^(keys|headless|yardstick: grid copy) ([0-9.]+)", output, re.M))
+    if len(found) == 3:
+        ours, theirs = float(found["headless"]), float(found["yardstick: grid copy"])
+        row(f"CPU per scripted key, headless, a typing session of {found['keys']} keys "
+            "(in-process)", f"{ours:.3f} µs", f"{theirs:.3f} µs (frames that only copy the grid)",
+            "goal ≤ 0.5 µs", ours <= 0.5)
+    else:
+        skip("CPU per scripted key, headless, a typing session",
+             "bench_headless_keys gave no figures")
+
     # The cost of a key: the typed session less the shortest run, over the keys between them.
     output = subprocess.run([f"{bench}/bench_scripted_run", "--benchmark_format=json",
                              "--benchmark_min_time=0.5"], capture_output=True, text=True,

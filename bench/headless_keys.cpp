@@ -1,6 +1,7 @@
 // The CPU a scripted key costs the headless program in-process, over a long key script (the
-// soak's), beside its yardstick measured in the same run: the same script on a host whose frame
-// does nothing but copy the whole 4.8 KB grid, the least a frame for the dumps can cost.
+// soak's random keys, or the typing session of bench/typing_session.py), beside its yardstick
+// measured in the same run: the same script on a host whose frame does nothing but copy the whole
+// 4.8 KB grid, the least a frame for the dumps can cost.
 //
 //   bench_headless_keys KEY_SCRIPT [RUNS]
 // Prints "keys N", "headless X us/key" and "yardstick: grid copy Y us/key" (CPU time, best of
