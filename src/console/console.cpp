@@ -101,6 +101,19 @@ bool paintPixelColumn(std::uint8_t* first, std::size_t count, std::uint8_t value
     return true;
 }
 
+// Exclusive-ors the mark's lines of a cell's 16 rows of 8 pixels with `ink`: all of them for
+// the whole cell, the lower 8 for its lower half.
+void exclusiveOrLines(std::uint8_t* cellPixels, MarkShape shape, std::uint64_t ink) {
+    const int firstLine = shape == MarkShape::lowerHalf ? Console::cellHeight / 2 : 0;
+    std::uint8_t* pixels = cellPixels + static_cast<std::size_t>(firstLine * Console::cellWidth);
+    for (int line = firstLine; line < Console::cellHeight; ++line, pixels += Console::cellWidth) {
+        std::uint64_t cellRow;
+        std::memcpy(&cellRow, pixels, sizeof cellRow);
+        cellRow ^= ink;
+        std::memcpy(pixels, &cellRow, sizeof cellRow);
+    }
+}
+
 // The clock's fields are in range; the modulo only keeps a faulty host to two digits.
 std::string twoDigits(int value) {
     const int digits = ((value % 100) + 100) % 100;
@@ -146,6 +159,7 @@ void Console::clearScreen() {
 }
 
 void Console::clearRows(int first, int last) {
+    settleMark();
     for (int row = first; row <= last; ++row) {
         if (!inked_.rowHasAny(row)) continue;
         const auto rowIndex = static_cast<std::size_t>(row - 1);
@@ -247,6 +261,7 @@ void Console::paintRun(int y, int left, int right, std::uint8_t value) {
     // Cell by cell, so that a line across the screen is 80 comparisons and fills, not 640 pixels,
     // and the sets of cells are updated once for the whole line.
     const int row = y / cellHeight + 1;
+    if (markAwaitsPixels(row)) settleMark();
     CellSet::Row changed;
     for (int x = left; x <= right;) {
         const int column = x / cellWidth + 1;
@@ -266,6 +281,7 @@ void Console::paintColumn(int x, int top, int bottom, std::uint8_t value) {
     // Cell by cell, as paintRun does, so that a side of the screen is 30 cells' bookkeeping and
     // not 480 pixels'.
     const int column = x / cellWidth + 1;
+    if (markAwaitsPixels_ && mark_->column == column) settleMark();
     for (int y = top; y <= bottom;) {
         const int row = y / cellHeight + 1;
         const int end = std::min(bottom + 1, row * cellHeight);
@@ -378,6 +394,7 @@ void Console::endItem(PrintEnd end) {
 void Console::drawCells(int row, int column, std::string_view codes) {
     // The grid first, noting which cells took a new character or colour; the sets then take the
     // whole run at once.
+    if (markAwaitsPixels(row)) settleMark();
     Cell* cells = &grid_[cellIndex(row, column)];
     const auto colour = static_cast<std::uint8_t>(colour_);
     const CellSet::Row run =
@@ -462,16 +479,20 @@ Console::CellPixels& Console::pixelsToDrawOver(int row, int column) {
 
 void Console::paintSurfaceCell(int row, int column) const {
     std::uint8_t* shown = &(*surface_)[cellOrigin(row, column)];
-    const CellPixels pixels =
+    CellPixels pixels =
         overdrawn_.contains(row, column)
             ? pixelBlocks_[static_cast<std::size_t>(pixelBlockOf_[cellIndex(row, column)] - 1)]
             : glyphPixels(row, column);
+    if (markAwaitsPixels(row) && mark_->column == column) {
+        exclusiveOrLines(pixels.data(), markShape_, repeatedByte(markColour_));
+    }
     for (int line = 0; line < cellHeight; ++line, shown += width) {
         std::memcpy(shown, &pixels[static_cast<std::size_t>(line * cellWidth)], cellWidth);
     }
 }
 
 void Console::scrollViewport() {
+    settleMark();
     const auto keptCells = static_cast<std::size_t>(columns * (viewportRows - 1));
     std::copy(grid_.begin() + columns, grid_.begin() + columns * viewportRows, grid_.begin());
     std::fill_n(grid_.begin() + static_cast<std::ptrdiff_t>(keptCells), columns, Cell{});
@@ -509,37 +530,40 @@ void Console::moveCellUp(int row, int column) {
 // ---- The line editor's mark -------------------------------------------------------------------
 
 void Console::exclusiveOrCell(CellPosition cell, MarkShape shape, int colour) {
-    const std::uint64_t ink = repeatedByte(colour);
-    if (ink == 0) return;  // colour 0 leaves every pixel as it is
-    const int firstLine = shape == MarkShape::lowerHalf ? cellHeight / 2 : 0;
-    std::uint8_t* pixels =
-        &pixelsToDrawOver(cell.row, cell.column)[static_cast<std::size_t>(firstLine * cellWidth)];
-    for (int line = firstLine; line < cellHeight; ++line, pixels += cellWidth) {
-        std::uint64_t cellRow;
-        std::memcpy(&cellRow, pixels, sizeof cellRow);
-        cellRow ^= ink;
-        std::memcpy(pixels, &cellRow, sizeof cellRow);
-    }
-    changes_.add(cell.row, cell.column);
-    unpainted_.add(cell.row, cell.column);
+    exclusiveOrLines(pixelsToDrawOver(cell.row, cell.column).data(), shape, repeatedByte(colour));
     overdrawn_.add(cell.row, cell.column);
-    inked_.add(cell.row, cell.column);
+}
+
+void Console::settleMark() {
+    if (!markAwaitsPixels_) return;
+    markAwaitsPixels_ = false;
+    // What the cell shows is the same before and after: it is no change.
+    exclusiveOrCell(*mark_, markShape_, markColour_);
 }
 
 void Console::showMark(MarkShape shape) {
     // A second mark would leave the first one's pixels behind when removed.
     removeMark();
     const CellPosition cell{cursor_.row, std::min(cursor_.column, columns)};
-    exclusiveOrCell(cell, shape, colour_);
     mark_ = cell;
     markShape_ = shape;
     markColour_ = colour_;
+    if (repeatedByte(colour_) == 0) return;  // colour 0 leaves every pixel as it is
+    markAwaitsPixels_ = true;
+    changes_.add(cell.row, cell.column);
+    unpainted_.add(cell.row, cell.column);
+    inked_.add(cell.row, cell.column);
 }
 
 void Console::removeMark() {
     if (!mark_) return;
-    exclusiveOrCell(*mark_, markShape_, markColour_);
-    mark_.reset();
+    const CellPosition cell = *std::exchange(mark_, std::nullopt);
+    if (repeatedByte(markColour_) == 0) return;
+    // A mark whose pixels were never made leaves the cell's own as they were.
+    if (!std::exchange(markAwaitsPixels_, false)) exclusiveOrCell(cell, markShape_, markColour_);
+    changes_.add(cell.row, cell.column);
+    unpainted_.add(cell.row, cell.column);
+    inked_.add(cell.row, cell.column);
 }
 
 std::optional<CellPosition> Console::markedCell() const {

@@ -202,7 +202,15 @@ class Console {
     void paintColumn(int x, int top, int bottom, std::uint8_t value);
     // Pixels `left` to `right` of pixel row `y`.
     void paintRun(int y, int left, int right, std::uint8_t value);
+    // Exclusive-ors the mark into the pixels of its cell.
     void exclusiveOrCell(CellPosition cell, MarkShape shape, int colour);
+    // The mark's pixels are made only when something is drawn over its cell, or the screen is
+    // cleared or scrolled under it, while it is shown; until then its cell's pixels are its
+    // glyph's (or its own) with the mark laid over them as they are read. The line editor's mark
+    // is removed before the key it waited for is acted on, so it never takes any pixels at all.
+    void settleMark();
+    // Whether the mark is shown on `row`, its pixels not made yet.
+    bool markAwaitsPixels(int row) const { return markAwaitsPixels_ && mark_->row == row; }
     // Blanks text rows `first` to `last`, touching only the cells that may hold anything.
     void clearRows(int first, int last);
     void scrollViewport();
@@ -232,6 +240,8 @@ class Console {
     std::optional<CellPosition> mark_;
     MarkShape markShape_ = MarkShape::wholeCell;
     int markColour_ = 0;
+    // The mark is shown and its pixels are not made yet (see settleMark).
+    bool markAwaitsPixels_ = false;
     CellSet changes_ = everyCell();
     // Every cell that may hold anything but a blank space in colour 0 on black pixels: a cell
     // outside it is blank, so clearing and scrolling leave it alone.

@@ -206,6 +206,72 @@ TEST_F(Mark, ShowingAgainMovesTheMark) {
     EXPECT_EQ(console().surface(), Console::Surface{});
 }
 
+// Whatever is drawn over the shown mark, or moves it, is exclusive-ored with the mark's colour
+// when it is removed, as the pixels under it are: the mark is drawn over the screen, not kept
+// apart from it. Each case read at every step too, which paints the marked cell before anything
+// else touches it.
+TEST(MarkUnderOtherDrawing, IsRemovedByExclusiveOrFromWhateverTheCellNowHolds) {
+    constexpr int markColour = 11;
+    // A cell of black pixels but for pixel row `line`, in `colour`.
+    const auto lineOf = [](int line, int colour) {
+        CellPixels pixels{};
+        std::fill_n(pixels.begin() + line * Console::cellWidth, Console::cellWidth,
+                    static_cast<std::uint8_t>(colour));
+        return pixels;
+    };
+    struct Case {
+        const char* name;
+        MarkShape shape;
+        std::function<void(Console&)> drawing;
+        int row;  // the cell looked at afterwards, in column 3
+        CellPixels expected;
+    } cases[] = {
+        {"a box line across it", MarkShape::wholeCell,
+         [](Console& c) { c.drawBox(16, 20, 23, 20, 12); }, 2, lineOf(4, 12 ^ markColour)},
+        {"a box line across the half it covers", MarkShape::lowerHalf,
+         [](Console& c) { c.drawBox(16, 28, 23, 28, 12); }, 2, lineOf(12, 12 ^ markColour)},
+        {"a box line across the half it leaves", MarkShape::lowerHalf,
+         [](Console& c) { c.drawBox(16, 20, 23, 20, 12); }, 2, lineOf(4, 12)},
+        {"a character over it", MarkShape::wholeCell,
+         [](Console& c) {
+             c.setColour(5);
+             c.printText("Q", PrintEnd::stay);
+         },
+         2, exclusiveOr(glyphPixels('Q', 5), markColour, 0)},
+        {"a form feed", MarkShape::lowerHalf, [](Console& c) { c.writeCharacter(12); }, 2,
+         exclusiveOr(CellPixels{}, markColour, 8)},
+        // The mark's pixels go up with its row; the cell it was shown on is exclusive-ored.
+        {"a scroll, the row it was on", MarkShape::wholeCell,
+         [](Console& c) {
+             c.locate(Console::viewportRows, 1);
+             c.newLine();
+         },
+         2, exclusiveOr(CellPixels{}, markColour, 0)},
+        {"a scroll, the row above", MarkShape::wholeCell,
+         [](Console& c) {
+             c.locate(Console::viewportRows, 1);
+             c.newLine();
+         },
+         1, exclusiveOr(CellPixels{}, markColour, 0)},
+    };
+    for (const bool readAtEveryStep : {false, true}) {
+        for (const Case& item : cases) {
+            SCOPED_TRACE(std::string(item.name) + (readAtEveryStep ? ", read at every step" : ""));
+            TestConsole session;
+            Console& console = session.console;
+            console.setScreenMode(Console::graphicsMode);
+            console.setColour(markColour);
+            console.locate(2, 3);
+            console.showMark(item.shape);
+            if (readAtEveryStep) (void)console.surface();
+            item.drawing(console);
+            if (readAtEveryStep) (void)console.surface();
+            console.removeMark();
+            EXPECT_EQ(cellPixels(console, item.row, 3), item.expected);
+        }
+    }
+}
+
 // ---- Painted when read
 // -------------------------------------------------------------------------------------
 
@@ -229,6 +295,8 @@ TEST(PaintedWhenRead, TheSurfaceIsTheSameReadAtEveryStepOrOnlyAtTheEnd) {
         c.showMark(MarkShape::lowerHalf);
     };
     const Step unmark = [](Console& c) { c.removeMark(); };
+    // Its top line crosses the mark's cell, 2,3, and its left side runs down through it.
+    const Step boxThroughTheMark = [](Console& c) { c.drawBox(18, 20, 200, 100, 12); };
     const Step scroll = [](Console& c) {
         c.locate(Console::viewportRows, 1);
         c.printText("", PrintEnd::newline);
@@ -258,6 +326,14 @@ TEST(PaintedWhenRead, TheSurfaceIsTheSameReadAtEveryStepOrOnlyAtTheEnd) {
         {"a scroll of a box and text", {box, write(3, 5, "xyz", 6), scroll, scroll}},
         {"a scroll of text over a box", {box, write(2, 1, "ABCDEFGHIJKLMN", 10), scroll}},
         {"a scroll of the mark", {write(2, 1, "ABCD", 11), mark, scroll, unmark}},
+        {"a box over the mark", {write(2, 1, "ABCD", 11), mark, boxThroughTheMark}},
+        {"a box over the mark, removed",
+         {write(2, 1, "ABCD", 11), mark, boxThroughTheMark, unmark}},
+        {"the mark over a box", {boxThroughTheMark, mark}},
+        {"the mark over a box, removed", {boxThroughTheMark, mark, unmark}},
+        {"the mark on a box, written over", {boxThroughTheMark, mark, write(2, 3, "Q", 5), unmark}},
+        {"a form feed under the mark", {write(2, 1, "ABCD", 11), mark, formFeed, unmark}},
+        {"a form feed under the mark on a box", {boxThroughTheMark, mark, formFeed, unmark}},
         {"text after a scroll", {write(3, 1, "ABCD", 11), scroll, write(2, 2, "B", 11)}},
         {"painted text cleared, then a scroll", {write(2, 1, "ABCD", 11), read, formFeed, scroll}},
         {"painted text scrolled twice", {write(3, 1, "ABCD", 11), read, scroll, read, scroll}},
