@@ -346,8 +346,9 @@ void Console::writeCharacter(unsigned char code) {
 }
 
 void Console::writeGlyph(unsigned char code) {
-    const char character = static_cast<char>(code);
-    writeGlyphs({&character, 1});
+    if (cursor_.column >= pendingColumn) newLine();
+    drawCell(cursor_.row, cursor_.column, code);
+    ++cursor_.column;
 }
 
 void Console::writeGlyphs(std::string_view codes) {
@@ -392,9 +393,13 @@ void Console::endItem(PrintEnd end) {
 }
 
 void Console::drawCells(int row, int column, std::string_view codes) {
+    if (codes.size() == 1) {
+        drawCell(row, column, static_cast<unsigned char>(codes.front()));
+        return;
+    }
+    if (markAwaitsPixels(row)) settleMark();
     // The grid first, noting which cells took a new character or colour; the sets then take the
     // whole run at once.
-    if (markAwaitsPixels(row)) settleMark();
     Cell* cells = &grid_[cellIndex(row, column)];
     const auto colour = static_cast<std::uint8_t>(colour_);
     const CellSet::Row run =
@@ -432,6 +437,23 @@ void Console::drawCells(int row, int column, std::string_view codes) {
     unpainted_.addRow(row, plain);
     glyphInPixels_.setRow(row, glyphInPixels_.row(row).without(plain));
     changes_.addRow(row, plain);
+}
+
+void Console::drawCell(int row, int column, unsigned char code) {
+    if (markAwaitsPixels(row)) settleMark();
+    Cell& cell = grid_[cellIndex(row, column)];
+    const Cell drawn{code, static_cast<std::uint8_t>(colour_)};
+    const bool written = asWord(cell) != asWord(drawn);
+    cell = drawn;
+    if (drawn.colour != 0 || code != ' ') inked_.add(row, column);
+    if (overdrawn_.contains(row, column)) {
+        drawCellOverLines(row, column, written);
+        return;
+    }
+    if (!written) return;
+    unpainted_.add(row, column);
+    glyphInPixels_.remove(row, column);
+    changes_.add(row, column);
 }
 
 void Console::drawCellOverLines(int row, int column, bool written) {

@@ -185,6 +185,8 @@ class Console {
     // Draws `codes` into the cells of one row from `column` on, none past column 80. A run of a
     // text's characters is one pass over the grid and one update of each set of cells.
     void drawCells(int row, int column, std::string_view codes);
+    // The same for one character, as the line editor writes them.
+    void drawCell(int row, int column, unsigned char code);
     // A character written over box lines or the mark, which the glyph's pixels replace. Kept out
     // of drawCells, where most characters take no pixel at all, so that its quick path stays
     // short.
