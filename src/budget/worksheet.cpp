@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "console/number_forms.h"
 
@@ -23,6 +24,14 @@ constexpr int salaryRow = 3;
 constexpr int totalsRow = 21;
 constexpr int labelWidth = 19;
 constexpr int secondPromptClearWidth = 42;
+// A row of blanks, the clears cut from it rather than each made as a string of their own.
+constexpr std::string_view blankRow =
+    "                                                                                ";
+static_assert(blankRow.size() == Console::columns);
+
+std::string_view blanks(int width) {
+    return blankRow.substr(0, static_cast<std::size_t>(width));
+}
 
 void printAt(Console& console, int row, int column, std::string_view text) {
     console.locate(row, column);
@@ -73,7 +82,7 @@ void drawSalaryCells(Console& console, const BudgetSheet& sheet) {
 void drawExpenseLabel(Console& console, const BudgetSheet& sheet, Single rowNumber) {
     console.setColour(labelColour);
     const int screenRow = expenseRowOf(rowNumber);
-    printAt(console, screenRow, 1, std::string(labelWidth, ' '));
+    printAt(console, screenRow, 1, blanks(labelWidth));
     // Numbered with the running number itself, so a number with a fraction shows it.
     const TextString label =
         formatFree(rowNumber) + ". " + sheet.rows[roundIndex(rowNumber)].description;
@@ -107,8 +116,8 @@ void drawTotalsRow(Console& console, const BudgetSheet& sheet, CallSite site) {
 }
 
 void clearPromptArea(Console& console, int width) {
-    printAt(console, promptRow, 1, std::string(static_cast<std::size_t>(width), ' '));
-    console.printText(std::string(secondPromptClearWidth, ' '), PrintEnd::newline);
+    printAt(console, promptRow, 1, blanks(width));
+    console.printText(blanks(secondPromptClearWidth), PrintEnd::newline);
     console.locate(promptRow, 1);
 }
 

@@ -31,8 +31,8 @@ void drawExpenseRow(Console& console, const BudgetSheet& sheet, int row);
 // The remainders as the last refreshTotals left the totals. Raises Overflow for a remainder out
 // of range, after drawing the weeks before it.
 void drawTotalsRow(Console& console, const BudgetSheet& sheet, CallSite site = CallSite::current());
-// Blanks `width` columns of row 25 and 42 of row 26, in the colour set, and leaves the cursor at
-// row 25, column 1.
+// Blanks `width` columns (at most the 80 of a row) of row 25 and 42 of row 26, in the colour set,
+// and leaves the cursor at row 25, column 1.
 void clearPromptArea(Console& console, int width);
 
 }  // namespace quillfern
