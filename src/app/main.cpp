@@ -122,6 +122,7 @@ int runHeadless(const CommandLine& line, const Font& font) {
     HostSignals signals;
     HeadlessOptions options{line.clock, line.consoleRedirected, {}, &signals};
     options.keepsSurface = line.pngFile.has_value();
+    options.showsPixels = line.pngFile.has_value();
     HeadlessHost host(std::move(script), std::move(options));
     PosixFileService files;
     const std::unique_ptr<SystemPrinterPort> printerPort = makePrinterPort(line.printer);

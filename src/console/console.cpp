@@ -125,6 +125,7 @@ std::string twoDigits(int value) {
 Console::Console(Host& host, const Font& font)
     : host_(host),
       font_(font),
+      pixelsShown_(host.showsPixels()),
       // Left unset, as make_unique_for_overwrite would, which the web build's library lacks.
       pixelBlocks_(new CellPixels[columns * rows]) {}
 
@@ -232,6 +233,8 @@ void Console::tabTo(int column) {
 
 void Console::drawBox(int x1, int y1, int x2, int y2, int colour, CallSite site) {
     if (colour < 0 || colour > 15) raiseError(illegalFunctionCall, site);
+    // Lines are pixels alone: they change no character or colour of the grid.
+    if (!pixelsShown_) return;
     const int left = std::min(x1, x2);
     const int right = std::max(x1, x2);
     const int top = std::min(y1, y2);

@@ -223,6 +223,8 @@ class Console {
 
     Host& host_;
     const Font& font_;
+    // Whether the host shows pixels (Host::showsPixels), asked once.
+    bool pixelsShown_;
     // Made when first read; up to date but for the cells in unpainted_, which surface() paints
     // first.
     mutable std::unique_ptr<Surface> surface_;

@@ -53,6 +53,10 @@ class Host {
 
     // Shows the console's finished frame. Called only when something changed since the last one.
     virtual void present(const Console& console) = 0;
+    // Whether the display shows the console's pixels, and not its characters and colours alone:
+    // for one that does not (a headless run dumping text), the console leaves drawBox's lines,
+    // which are pixels only, undrawn.
+    virtual bool showsPixels() const { return true; }
 
     // Switches the display to the 640 x 480 16-colour mode; false when it cannot.
     virtual bool enterGraphicsMode() = 0;

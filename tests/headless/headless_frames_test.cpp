@@ -41,5 +41,28 @@ TEST(HeadlessFrames, EachFrameKeptIsTheFrameShown) {
     }
 }
 
+// A run that dumps only text has the console leave its lines undrawn: every screen and colour
+// dump is the same as a run whose pixels are shown.
+TEST(HeadlessFrames, ARunShowingNoPixelsDumpsTheSameScreens) {
+    // The menu in its frame, a worksheet, and the help's pages.
+    const char* sessions[] = {
+        " {snap}1{snap}1500{Enter}RENT{Enter}1{Enter}400{Enter}0{Enter}{Enter}{snap}0{Enter}{snap}"
+        "0",
+        " 9{snap}{Enter}{snap}{Enter}{snap}{Esc}{snap}0",
+    };
+    for (const char* keys : sessions) {
+        SCOPED_TRACE(keys);
+        SessionOptions options;
+        options.keys = keys;
+        options.printer = "/dev/null";
+        const SessionResult shown = runSession(options);
+        options.showsPixels = false;
+        const SessionResult unshown = runSession(options);
+        EXPECT_EQ(unshown.status, shown.status);
+        EXPECT_EQ(unshown.screens, shown.screens);
+        EXPECT_EQ(unshown.colours, shown.colours);
+    }
+}
+
 }  // namespace
 }  // namespace quillfern::testing

@@ -100,11 +100,14 @@ SessionResult runSession(const SessionOptions& options) {
     }
     WorkingDirectory inDirectory(directory);
 
-    ObservedHost host(
-        parseKeyScript(options.keys),
-        HeadlessOptions{
-            options.clock, options.consoleRedirected, {}, nullptr, options.keepsSurface},
-        options.onPresent, options.shutDownWhenScriptEnds);
+    ObservedHost host(parseKeyScript(options.keys),
+                      HeadlessOptions{options.clock,
+                                      options.consoleRedirected,
+                                      {},
+                                      nullptr,
+                                      options.keepsSurface,
+                                      options.showsPixels},
+                      options.onPresent, options.shutDownWhenScriptEnds);
     PosixFileService realFiles;
     const std::unique_ptr<PrinterPort> realPrinterPort =
         options.printerPort ? nullptr : makePrinterPort(options.printer);

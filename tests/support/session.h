@@ -44,6 +44,8 @@ struct SessionOptions {
     CommandInterpreter* interpreter = nullptr;
     // Whether the host keeps the pixels of the frames too, as it does for a PNG.
     bool keepsSurface = false;
+    // Whether the host says it shows pixels; a run dumping only text says it does not.
+    bool showsPixels = true;
     // Called with each frame as it is handed to the host, once the host has taken it.
     std::function<void(const Console&, const HeadlessHost&)> onPresent;
 };

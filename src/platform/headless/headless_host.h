@@ -32,6 +32,9 @@ struct HeadlessOptions {
     // Whether the pixels of the frames shown are kept too (for a PNG of the last one); the
     // characters and colours always are. Copying the surface is most of what a frame costs.
     bool keepsSurface = false;
+    // Whether anything reads the console's pixels (a PNG, a test of them); a run that dumps only
+    // text has the console leave its lines undrawn.
+    bool showsPixels = true;
 };
 
 class HeadlessHost : public Host {
@@ -51,6 +54,7 @@ class HeadlessHost : public Host {
     ClockReading now() override;
     void bell() override { ++bells_; }
     void present(const Console& console) override;
+    bool showsPixels() const override { return options_.showsPixels; }
     bool enterGraphicsMode() override { return true; }
     void restoreStartupMode() override { restored_ = true; }
     bool consoleRedirected() const override { return options_.consoleRedirected; }
