@@ -1,7 +1,7 @@
 // The shared libraries a run loads: only those its display and its dumps need. ncurses'
 // terminfo, libpng, SDL2, cairo and zlib (for the console font) are each opened by the program
-// when first wanted, so a headless run loads the C library alone and each display or dump loads
-// its own (and what they need: libpng and SDL2 the mathematics library).
+// when first wanted, so a headless run loads none of them and each display or dump loads its own
+// alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +18,7 @@ namespace {
 // The libraries only a display, a dump, the console font or the PDF printer needs, by their
 // loader names.
 const std::vector<std::string> displayLibraries = {
-    "libncursesw", "libncurses", "libtinfo", "libpng16", "libSDL2-2.0", "libcairo", "libz", "libm"};
+    "libncursesw", "libncurses", "libtinfo", "libpng16", "libSDL2-2.0", "libcairo", "libz"};
 
 enum class Needs { nothing, terminal, window };
 
@@ -56,7 +56,7 @@ TEST(LoadedLibraries, EachRunLoadsOnlyWhatItsDisplayAndDumpsNeed) {
          Needs::nothing,
          {},
          {"--display=headless", "--keys=-", "--png=screen.png"},
-         {"libpng16", "libz", "libm"}},
+         {"libpng16", "libz"}},
         // The terminal reads its type's terminfo before it looks for a terminal; an unknown
         // type ends the run there, with terminfo and the font's zlib loaded and nothing else.
         {"terminal",
@@ -69,7 +69,7 @@ TEST(LoadedLibraries, EachRunLoadsOnlyWhatItsDisplayAndDumpsNeed) {
          Needs::window,
          {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"},
          {"--display=window"},
-         {"libSDL2-2.0", "libz", "libm"}},
+         {"libSDL2-2.0", "libz"}},
     };
     for (const LoadedCase& testCase : cases) {
         if (!built(testCase.needs)) continue;
