@@ -91,14 +91,17 @@ class CellSet {
         }
     };
 
-    bool any() const {
-        std::uint64_t all = 0;
-        for (const Row& row : rows_) all |= row.low | row.high;
-        return all != 0;
-    }
+    bool any() const { return rowsWithAny_ != 0; }
     bool contains(int row, int column) const { return rows_[index(row)].contains(column); }
-    bool rowHasAny(int row) const { return rows_[index(row)].any(); }
+    bool rowHasAny(int row) const { return (rowsWithAny_ >> index(row)) & 1; }
     const Row& row(int row) const { return rows_[index(row)]; }
+    // Calls `act` with each row that has a cell in the set, from the top.
+    template <typename Act>
+    void forEachRow(Act act) const {
+        for (std::uint32_t left = rowsWithAny_; left != 0; left &= left - 1) {
+            act(std::countr_zero(left) + 1);
+        }
+    }
 
     // The columns from the row's first cell in the set to its last one (cells between them may
     // be outside it); nothing when the row has none.
@@ -117,25 +120,59 @@ class CellSet {
                          (columnsSpanned->last - columnsSpanned->first + 1) * 8, 16};
     }
 
-    void add(int row, int column) { rows_[index(row)].add(column); }
+    void add(int row, int column) {
+        rows_[index(row)].add(column);
+        rowsWithAny_ |= rowBit(row);
+    }
     // Columns `first` to `last` of a row, both included.
     void addColumns(int row, int first, int last) { addRow(row, Row::columnsFrom(first, last)); }
-    void addRow(int row, const Row& bits) { rows_[index(row)] |= bits; }
-    void setRow(int row, const Row& bits) { rows_[index(row)] = bits; }
+    void addRow(int row, const Row& bits) {
+        rows_[index(row)] |= bits;
+        if (bits.any()) rowsWithAny_ |= rowBit(row);
+    }
+    void setRow(int row, const Row& bits) {
+        rows_[index(row)] = bits;
+        noteRow(row);
+    }
     void addAll() {
         for (Row& row : rows_) row = {~std::uint64_t{0}, (std::uint64_t{1} << (columns - 64)) - 1};
+        rowsWithAny_ = allRows;
     }
     void add(const CellSet& other) {
         for (std::size_t row = 0; row < rows_.size(); ++row) rows_[row] |= other.rows_[row];
+        rowsWithAny_ |= other.rowsWithAny_;
     }
-    void remove(int row, int column) { rows_[index(row)].remove(column); }
-    void clearRow(int row) { rows_[index(row)] = {}; }
-    void clear() { rows_.fill({}); }
+    void remove(int row, int column) {
+        rows_[index(row)].remove(column);
+        noteRow(row);
+    }
+    void clearRow(int row) {
+        rows_[index(row)] = {};
+        rowsWithAny_ &= ~rowBit(row);
+    }
+    void clear() {
+        forEachRow([this](int row) { rows_[index(row)] = {}; });
+        rowsWithAny_ = 0;
+    }
 
   private:
+    static constexpr std::uint32_t allRows = (std::uint32_t{1} << rows) - 1;
     static std::size_t index(int row) { return static_cast<std::size_t>(row - 1); }
+    static std::uint32_t rowBit(int row) { return std::uint32_t{1} << index(row); }
+    // Brings the row's bit of rowsWithAny_ up to date after its cells were replaced or removed.
+    void noteRow(int row) {
+        if (rows_[index(row)].any()) {
+            rowsWithAny_ |= rowBit(row);
+        } else {
+            rowsWithAny_ &= ~rowBit(row);
+        }
+    }
 
     std::array<Row, rows> rows_{};
+    // Bit r - 1 for each row r that has a cell in the set, so that a set with few rows, as the
+    // changes of a frame mostly are, is asked, emptied and walked row by row without looking at
+    // the other rows' 160 bits.
+    std::uint32_t rowsWithAny_ = 0;
 };
 
 }  // namespace quillfern

@@ -194,6 +194,66 @@ TEST(ChangedCells, SpansAndPixelBandsOfARow) {
     EXPECT_EQ(band->height, 16);
 }
 
+// The rows a set walks, asks about and empties are those its cells are on, however they were
+// put there or taken away.
+TEST(ChangedCells, TheRowsOfASetAreThoseItsCellsAreOn) {
+    using Change = std::function<void(CellSet&)>;
+    const Change cellOn4 = [](CellSet& c) { c.add(4, 3); };
+    const auto listed = [](const std::vector<int>& rows) {
+        std::string text;
+        for (const int row : rows) text += (text.empty() ? "" : " ") + std::to_string(row);
+        return text;
+    };
+    std::vector<int> everyRow;
+    for (int row = 1; row <= Console::rows; ++row) everyRow.push_back(row);
+    struct Case {
+        const char* name;
+        std::vector<Change> changes;
+        std::string rows;
+    } cases[] = {
+        {"none", {}, ""},
+        {"a cell", {cellOn4}, "4"},
+        {"the last row's last cell", {[](CellSet& c) { c.add(30, 80); }}, "30"},
+        {"columns past 64", {[](CellSet& c) { c.addColumns(2, 66, 70); }}, "2"},
+        {"no columns added", {[](CellSet& c) { c.addRow(5, {}); }}, ""},
+        {"its only cell removed", {cellOn4, [](CellSet& c) { c.remove(4, 3); }}, ""},
+        {"one of two cells removed",
+         {cellOn4, [](CellSet& c) { c.add(4, 70); }, [](CellSet& c) { c.remove(4, 3); }},
+         "4"},
+        {"a cell removed where there was none", {[](CellSet& c) { c.remove(6, 1); }}, ""},
+        {"a row set", {[](CellSet& c) { c.setRow(7, CellSet::Row::columnsFrom(1, 2)); }}, "7"},
+        {"a row set empty", {cellOn4, [](CellSet& c) { c.setRow(4, {}); }}, ""},
+        {"a row cleared",
+         {cellOn4, [](CellSet& c) { c.add(9, 9); }, [](CellSet& c) { c.clearRow(4); }},
+         "9"},
+        {"all", {[](CellSet& c) { c.addAll(); }}, listed(everyRow)},
+        {"all, then cleared", {[](CellSet& c) { c.addAll(); }, [](CellSet& c) { c.clear(); }}, ""},
+        {"another set's",
+         {cellOn4,
+          [](CellSet& c) {
+              CellSet other;
+              other.add(12, 1);
+              c.add(other);
+          }},
+         "4 12"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        CellSet cells;
+        for (const Change& change : item.changes) change(cells);
+        std::vector<int> walked;
+        cells.forEachRow([&](int row) { walked.push_back(row); });
+        EXPECT_EQ(listed(walked), item.rows);
+        EXPECT_EQ(cells.any(), !item.rows.empty());
+        for (int row = 1; row <= Console::rows; ++row) {
+            EXPECT_EQ(cells.rowHasAny(row), cells.row(row).any()) << "row " << row;
+        }
+        cells.clear();
+        EXPECT_FALSE(cells.any());
+        EXPECT_EQ(describe(cells), "");
+    }
+}
+
 // Follows a session frame by frame: every cell whose character, colour or pixels differ from the
 // frame shown before must be among the changed cells handed with the frame.
 class FrameFollower {

@@ -120,21 +120,20 @@ void HeadlessHost::present(const Console& console) {
     if (restored_) return;
     // The copies were equal to the frame before, so the changed cells bring them up to date.
     const CellSet& changed = console.changedCells();
-    for (int row = 1; row <= Console::rows; ++row) {
-        const std::optional<ColumnSpan> span = changed.span(row);
-        if (!span) continue;
-        const auto first = static_cast<std::size_t>((row - 1) * Console::columns + span->first - 1);
-        const auto count = static_cast<std::size_t>(span->last - span->first + 1);
+    changed.forEachRow([&](int row) {
+        const ColumnSpan span = *changed.span(row);
+        const auto first = static_cast<std::size_t>((row - 1) * Console::columns + span.first - 1);
+        const auto count = static_cast<std::size_t>(span.last - span.first + 1);
         std::copy_n(console.grid().begin() + static_cast<std::ptrdiff_t>(first), count,
                     lastCells_.cells.begin() + static_cast<std::ptrdiff_t>(first));
-        if (!options_.keepsSurface) continue;
-        const std::optional<PixelBand> band = changed.band(row);
-        for (int y = band->y; y < band->y + band->height; ++y) {
-            const auto offset = static_cast<std::size_t>(y * Console::width + band->x);
-            std::copy_n(console.surface().begin() + static_cast<std::ptrdiff_t>(offset),
-                        band->width, lastSurface_->begin() + static_cast<std::ptrdiff_t>(offset));
+        if (!options_.keepsSurface) return;
+        const PixelBand band = *changed.band(row);
+        for (int y = band.y; y < band.y + band.height; ++y) {
+            const auto offset = static_cast<std::size_t>(y * Console::width + band.x);
+            std::copy_n(console.surface().begin() + static_cast<std::ptrdiff_t>(offset), band.width,
+                        lastSurface_->begin() + static_cast<std::ptrdiff_t>(offset));
         }
-    }
+    });
 }
 
 ClockReading HeadlessHost::now() {
