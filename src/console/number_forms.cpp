@@ -1,5 +1,6 @@
 #include "console/number_forms.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -60,6 +61,46 @@ const char* scientificText(char* buffer, std::size_t size, double value) {
 #endif
 }
 
+// The digits of a magnitude whose exact value has at most 16 significant digits, as every whole
+// number below 10^16 and every amount in halves or quarters has, worked out in whole numbers:
+// m x 2^-k is m x 5^k x 10^-k, and with nothing to round the digits are those of m x 5^k. False
+// for any other, which the library converts, and which most amounts in cents are (12.34 as a
+// Single is 12.340000152587890625).
+bool exactExpansion(float magnitude, DecimalDigits& decimal) {
+    constexpr std::uint64_t sixteenDigits = 10'000'000'000'000'000;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biasedExponent = static_cast<int>(bits >> 23);
+    std::uint64_t whole = bits & 0x7FFFFF;
+    int binaryExponent = -149;  // a subnormal's
+    if (biasedExponent != 0) {
+        whole |= 0x800000;
+        binaryExponent = biasedExponent - 150;
+    }
+    while (binaryExponent < 0 && whole % 2 == 0) {
+        whole /= 2;
+        ++binaryExponent;
+    }
+    int exponent = 0;
+    if (binaryExponent >= 0) {
+        // A whole number; from 2^54 on it is past 16 digits.
+        if (static_cast<int>(std::bit_width(whole)) + binaryExponent > 54) return false;
+        whole <<= binaryExponent;
+    } else {
+        for (; binaryExponent < 0; ++binaryExponent, --exponent) {
+            // Below 10^16 before, so below 2^64 after.
+            whole *= 5;
+            if (whole >= sixteenDigits) return false;
+        }
+    }
+    if (whole >= sixteenDigits) return false;
+    char* const end = std::to_chars(decimal.digits, decimal.digits + 16, whole).ptr;
+    decimal.count = static_cast<int>(end - decimal.digits);
+    decimal.exponent = exponent;
+    removeTrailingZeros(decimal);
+    return true;
+}
+
 // The magnitude of `value` rounded to 16 significant digits, trailing zeros removed.
 //
 // The library conversion rounds an exact tie at the 17th digit to even, where a half should go
@@ -75,6 +116,7 @@ DecimalDigits decimalExpansion(Single value) {
         setZero(decimal);
         return decimal;
     }
+    if (exactExpansion(magnitude, decimal)) return decimal;
 
     // "d.ddddddddddddddde+XX": 16 significant digits, correctly rounded.
     char buffer[32];

@@ -105,6 +105,27 @@ TEST(FreeForm, RunsOfNinesRoundUp) {
     expectForms(cases);
 }
 
+// Singles whose whole decimal expansion ends within 16 digits, worked out without rounding, beside
+// those whose expansion runs past it, which are rounded to 16 digits first. A first dropped digit
+// of 5 rounds up at the seventh digit either way.
+TEST(FreeForm, ExpansionsWithinAndPastSixteenDigits) {
+    const FormCase cases[] = {
+        {123456.75f, " 123456.8", "123456.8"},                   // exactly 123456.75
+        {-0.3125f, "-.3125", "-.3125"},                          // 5/16
+        {16777215.0f, " 1.677722E+07", "1.677722E+07"},          // 2^24 - 1, eight digits
+        {9007199254740992.0f, " 9.007199E+15", "9.007199E+15"},  // 2^53, sixteen digits
+        // The largest Single below 10^16, 9999999198822400, is 16 digits; the next one,
+        // 10000000272564224, is 17 and rounds to 1000000027256422 x 10.
+        {9999999198822400.0f, " 9.999999E+15", "9.999999E+15"},
+        {10000000272564224.0f, " 1E+16", "1E+16"},
+        {18014398509481984.0f, " 1.80144E+16", "1.80144E+16"},  // 2^54
+        {3.0517578125e-05f, " 3.051758E-05", "3.051758E-05"},   // 2^-15, exactly
+        // 2^-24, 5.9604644775390625e-08: seventeen digits.
+        {5.9604644775390625e-08f, " 5.960464E-08", "5.960464E-08"},
+    };
+    expectForms(cases);
+}
+
 TEST(FreeForm, ExtremesAndZero) {
     const float largest = std::numeric_limits<float>::max();
     const FormCase cases[] = {
