@@ -91,17 +91,14 @@ class CellSet {
         }
     };
 
-    bool any() const { return rowsWithAny_ != 0; }
-    bool contains(int row, int column) const { return rows_[index(row)].contains(column); }
-    bool rowHasAny(int row) const { return (rowsWithAny_ >> index(row)) & 1; }
-    const Row& row(int row) const { return rows_[index(row)]; }
-    // Calls `act` with each row that has a cell in the set, from the top.
-    template <typename Act>
-    void forEachRow(Act act) const {
-        for (std::uint32_t left = rowsWithAny_; left != 0; left &= left - 1) {
-            act(std::countr_zero(left) + 1);
-        }
+    bool any() const {
+        std::uint64_t all = 0;
+        for (const Row& row : rows_) all |= row.low | row.high;
+        return all != 0;
     }
+    bool contains(int row, int column) const { return rows_[index(row)].contains(column); }
+    bool rowHasAny(int row) const { return rows_[index(row)].any(); }
+    const Row& row(int row) const { return rows_[index(row)]; }
 
     // The columns from the row's first cell in the set to its last one (cells between them may
     // be outside it); nothing when the row has none.
@@ -120,59 +117,72 @@ class CellSet {
                          (columnsSpanned->last - columnsSpanned->first + 1) * 8, 16};
     }
 
-    void add(int row, int column) {
-        rows_[index(row)].add(column);
-        rowsWithAny_ |= rowBit(row);
-    }
+    void add(int row, int column) { rows_[index(row)].add(column); }
     // Columns `first` to `last` of a row, both included.
     void addColumns(int row, int first, int last) { addRow(row, Row::columnsFrom(first, last)); }
-    void addRow(int row, const Row& bits) {
-        rows_[index(row)] |= bits;
-        if (bits.any()) rowsWithAny_ |= rowBit(row);
-    }
-    void setRow(int row, const Row& bits) {
-        rows_[index(row)] = bits;
-        noteRow(row);
-    }
+    void addRow(int row, const Row& bits) { rows_[index(row)] |= bits; }
+    void setRow(int row, const Row& bits) { rows_[index(row)] = bits; }
     void addAll() {
         for (Row& row : rows_) row = {~std::uint64_t{0}, (std::uint64_t{1} << (columns - 64)) - 1};
-        rowsWithAny_ = allRows;
     }
     void add(const CellSet& other) {
         for (std::size_t row = 0; row < rows_.size(); ++row) rows_[row] |= other.rows_[row];
-        rowsWithAny_ |= other.rowsWithAny_;
     }
-    void remove(int row, int column) {
-        rows_[index(row)].remove(column);
-        noteRow(row);
-    }
-    void clearRow(int row) {
-        rows_[index(row)] = {};
-        rowsWithAny_ &= ~rowBit(row);
-    }
-    void clear() {
-        forEachRow([this](int row) { rows_[index(row)] = {}; });
-        rowsWithAny_ = 0;
-    }
+    void remove(int row, int column) { rows_[index(row)].remove(column); }
+    void clearRow(int row) { rows_[index(row)] = {}; }
+    void clear() { rows_.fill({}); }
 
   private:
-    static constexpr std::uint32_t allRows = (std::uint32_t{1} << rows) - 1;
     static std::size_t index(int row) { return static_cast<std::size_t>(row - 1); }
-    static std::uint32_t rowBit(int row) { return std::uint32_t{1} << index(row); }
-    // Brings the row's bit of rowsWithAny_ up to date after its cells were replaced or removed.
-    void noteRow(int row) {
-        if (rows_[index(row)].any()) {
-            rowsWithAny_ |= rowBit(row);
-        } else {
-            rowsWithAny_ &= ~rowBit(row);
+
+    std::array<Row, rows> rows_{};
+};
+
+// The cells changed since the frame last shown, with a bit for each row that has any kept beside
+// them: the changes are asked for, walked and emptied at every key, and mostly lie on a row or
+// two, so those rows alone are looked at. Only this set keeps the rows; the console's other sets
+// change at every cell drawn, and are seldom asked which rows they have.
+class ChangedCells {
+  public:
+    static ChangedCells all() {
+        ChangedCells changes;
+        changes.addAll();
+        return changes;
+    }
+
+    const CellSet& cells() const { return cells_; }
+    bool any() const { return rows_ != 0; }
+    // Calls `act` with each row that has a changed cell, from the top.
+    template <typename Act>
+    void forEachRow(Act act) const {
+        for (std::uint32_t left = rows_; left != 0; left &= left - 1) {
+            act(std::countr_zero(left) + 1);
         }
     }
 
-    std::array<Row, rows> rows_{};
-    // Bit r - 1 for each row r that has a cell in the set, so that a set with few rows, as the
-    // changes of a frame mostly are, is asked, emptied and walked row by row without looking at
-    // the other rows' 160 bits.
-    std::uint32_t rowsWithAny_ = 0;
+    void add(int row, int column) {
+        cells_.add(row, column);
+        rows_ |= rowBit(row);
+    }
+    void addRow(int row, const CellSet::Row& bits) {
+        if (!bits.any()) return;
+        cells_.addRow(row, bits);
+        rows_ |= rowBit(row);
+    }
+    void addAll() {
+        cells_.addAll();
+        rows_ = (std::uint32_t{1} << CellSet::rows) - 1;
+    }
+    void clear() {
+        forEachRow([this](int row) { cells_.clearRow(row); });
+        rows_ = 0;
+    }
+
+  private:
+    static std::uint32_t rowBit(int row) { return std::uint32_t{1} << (row - 1); }
+
+    CellSet cells_;
+    std::uint32_t rows_ = 0;  // bit r - 1 for row r
 };
 
 }  // namespace quillfern

@@ -166,7 +166,12 @@ class Console {
     // A row's 80 characters as code page 437 bytes.
     TextString rowText(int row) const;
     // The cells changed since the last frame handed to the host (see the top of this file).
-    const CellSet& changedCells() const { return changes_; }
+    const CellSet& changedCells() const { return changes_.cells(); }
+    // Calls `act` with each row that has a changed cell, from the top, the others not looked at.
+    template <typename Act>
+    void forEachChangedRow(Act act) const {
+        changes_.forEachRow(act);
+    }
     // Hands the frame to the host if any cell changed since the last time, then empties the set
     // of changed cells. Key reads do this themselves, so that a person sees every screen the
     // program waits on.
@@ -246,7 +251,7 @@ class Console {
     int markColour_ = 0;
     // The mark is shown and its pixels are not made yet (see settleMark).
     bool markAwaitsPixels_ = false;
-    CellSet changes_ = everyCell();
+    ChangedCells changes_ = ChangedCells::all();
     // Every cell that may hold anything but a blank space in colour 0 on black pixels: a cell
     // outside it is blank, so clearing and scrolling leave it alone.
     CellSet inked_;

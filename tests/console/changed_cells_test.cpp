@@ -194,11 +194,11 @@ TEST(ChangedCells, SpansAndPixelBandsOfARow) {
     EXPECT_EQ(band->height, 16);
 }
 
-// The rows a set walks, asks about and empties are those its cells are on, however they were
-// put there or taken away.
-TEST(ChangedCells, TheRowsOfASetAreThoseItsCellsAreOn) {
-    using Change = std::function<void(CellSet&)>;
-    const Change cellOn4 = [](CellSet& c) { c.add(4, 3); };
+// The rows the changes walk, and whether there are any, are those the changed cells are on,
+// however they were put there; emptied, they have none.
+TEST(ChangedCells, TheRowsWalkedAreThoseTheCellsAreOn) {
+    using Change = std::function<void(ChangedCells&)>;
+    const Change cellOn4 = [](ChangedCells& c) { c.add(4, 3); };
     const auto listed = [](const std::vector<int>& rows) {
         std::string text;
         for (const int row : rows) text += (text.empty() ? "" : " ") + std::to_string(row);
@@ -213,44 +213,36 @@ TEST(ChangedCells, TheRowsOfASetAreThoseItsCellsAreOn) {
     } cases[] = {
         {"none", {}, ""},
         {"a cell", {cellOn4}, "4"},
-        {"the last row's last cell", {[](CellSet& c) { c.add(30, 80); }}, "30"},
-        {"columns past 64", {[](CellSet& c) { c.addColumns(2, 66, 70); }}, "2"},
-        {"no columns added", {[](CellSet& c) { c.addRow(5, {}); }}, ""},
-        {"its only cell removed", {cellOn4, [](CellSet& c) { c.remove(4, 3); }}, ""},
-        {"one of two cells removed",
-         {cellOn4, [](CellSet& c) { c.add(4, 70); }, [](CellSet& c) { c.remove(4, 3); }},
-         "4"},
-        {"a cell removed where there was none", {[](CellSet& c) { c.remove(6, 1); }}, ""},
-        {"a row set", {[](CellSet& c) { c.setRow(7, CellSet::Row::columnsFrom(1, 2)); }}, "7"},
-        {"a row set empty", {cellOn4, [](CellSet& c) { c.setRow(4, {}); }}, ""},
-        {"a row cleared",
-         {cellOn4, [](CellSet& c) { c.add(9, 9); }, [](CellSet& c) { c.clearRow(4); }},
+        {"two cells of a row", {cellOn4, [](ChangedCells& c) { c.add(4, 70); }}, "4"},
+        {"the last row's last cell", {[](ChangedCells& c) { c.add(30, 80); }}, "30"},
+        {"columns past 64",
+         {[](ChangedCells& c) { c.addRow(2, CellSet::Row::columnsFrom(66, 70)); }},
+         "2"},
+        {"no columns added", {[](ChangedCells& c) { c.addRow(5, {}); }}, ""},
+        {"rows out of order",
+         {[](ChangedCells& c) { c.add(12, 1); }, cellOn4, [](ChangedCells& c) { c.add(1, 80); }},
+         "1 4 12"},
+        {"all", {[](ChangedCells& c) { c.addAll(); }}, listed(everyRow)},
+        {"emptied, then a cell",
+         {cellOn4, [](ChangedCells& c) { c.clear(); }, [](ChangedCells& c) { c.add(9, 9); }},
          "9"},
-        {"all", {[](CellSet& c) { c.addAll(); }}, listed(everyRow)},
-        {"all, then cleared", {[](CellSet& c) { c.addAll(); }, [](CellSet& c) { c.clear(); }}, ""},
-        {"another set's",
-         {cellOn4,
-          [](CellSet& c) {
-              CellSet other;
-              other.add(12, 1);
-              c.add(other);
-          }},
-         "4 12"},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
-        CellSet cells;
-        for (const Change& change : item.changes) change(cells);
+        ChangedCells changes;
+        for (const Change& change : item.changes) change(changes);
         std::vector<int> walked;
-        cells.forEachRow([&](int row) { walked.push_back(row); });
+        changes.forEachRow([&](int row) { walked.push_back(row); });
         EXPECT_EQ(listed(walked), item.rows);
-        EXPECT_EQ(cells.any(), !item.rows.empty());
+        EXPECT_EQ(changes.any(), !item.rows.empty());
+        std::vector<int> withCells;
         for (int row = 1; row <= Console::rows; ++row) {
-            EXPECT_EQ(cells.rowHasAny(row), cells.row(row).any()) << "row " << row;
+            if (changes.cells().rowHasAny(row)) withCells.push_back(row);
         }
-        cells.clear();
-        EXPECT_FALSE(cells.any());
-        EXPECT_EQ(describe(cells), "");
+        EXPECT_EQ(listed(withCells), item.rows);
+        changes.clear();
+        EXPECT_FALSE(changes.any());
+        EXPECT_EQ(describe(changes.cells()), "");
     }
 }
 

@@ -120,7 +120,7 @@ void HeadlessHost::present(const Console& console) {
     if (restored_) return;
     // The copies were equal to the frame before, so the changed cells bring them up to date.
     const CellSet& changed = console.changedCells();
-    changed.forEachRow([&](int row) {
+    console.forEachChangedRow([&](int row) {
         const ColumnSpan span = *changed.span(row);
         const auto first = static_cast<std::size_t>((row - 1) * Console::columns + span.first - 1);
         const auto count = static_cast<std::size_t>(span.last - span.first + 1);
