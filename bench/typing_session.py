@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """A long typing session for the in-process key benchmark: a new budget of fifteen items with an
-amount in each of the four weeks, then the edit question again and again, each time a row, a new
-description, one week's amount, the week question answered 0 and an empty description, until the
-script holds some `count` keys; then the exit.
+amount in each of the four weeks, then the keys of an edit over and over (a row, a new
+description, one week and its amount, the week question answered 0 and an empty description)
+until the script holds some `count` keys; then the exit. The program takes them as its questions
+come: fifteen edits of the rows, then keys that end the worksheet, after which the main menu
+begins a new budget with the next ones, about a hundred times in a session of 39,700 keys.
 
-Unlike the soak's random keys, every key is one a person would type into the worksheet, so the
-figure is that of the line editor, the worksheet's redrawing and the frames of a real session.
+Unlike the soak's random keys, every key is one a person would type at the worksheet's questions,
+so the figure is that of the line editor, the worksheet's redrawing and the frames of a session
+with no saving, printing or help.
 
   bench/typing_session.py [COUNT] > keys.txt
 """
