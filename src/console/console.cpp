@@ -31,6 +31,22 @@ bool isControlCode(unsigned char code) {
     return code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31);
 }
 
+// How many characters of `text` come before its first control code. Eight are looked at at once
+// while none of them is below 32, as in nearly every text written, where the control codes are.
+std::size_t glyphsBeforeControlCode(std::string_view text) {
+    constexpr std::uint64_t eachByte = 0x0101010101010101ULL;
+    std::size_t index = 0;
+    for (; index + sizeof(std::uint64_t) <= text.size(); index += sizeof(std::uint64_t)) {
+        std::uint64_t characters;
+        std::memcpy(&characters, text.data() + index, sizeof characters);
+        // Not zero when a byte is below 32: taking 32 from it sets its top bit, which a byte of
+        // 128 or more has masked off by ~characters, and a borrow only runs on from such a byte.
+        if (((characters - 32 * eachByte) & ~characters & (128 * eachByte)) != 0) break;
+    }
+    while (index < text.size() && !isControlCode(static_cast<unsigned char>(text[index]))) ++index;
+    return index;
+}
+
 // For each glyph byte, the eight pixels it covers as a word with 0xFF where a bit is set (the
 // high bit leftmost, so the first byte in memory). A cell row is then one masked 8-byte store.
 struct GlyphMasks {
@@ -204,12 +220,7 @@ void Console::printText(std::string_view text, PrintEnd end) {
 
 void Console::writeText(std::string_view text) {
     while (!text.empty()) {
-        const auto glyphs = static_cast<std::size_t>(
-            std::find_if(text.begin(), text.end(),
-                         [](char character) {
-                             return isControlCode(static_cast<unsigned char>(character));
-                         }) -
-            text.begin());
+        const std::size_t glyphs = glyphsBeforeControlCode(text);
         if (glyphs == 0) {
             writeCharacter(static_cast<unsigned char>(text.front()));
             text.remove_prefix(1);

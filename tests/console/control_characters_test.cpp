@@ -116,6 +116,40 @@ TEST_F(ControlCharacters, WriteGlyphDrawsEveryCode) {
     EXPECT_EQ(host().bells(), 0);
 }
 
+// A long text is searched for its control codes eight characters at a time: a line feed acts
+// wherever it stands, and codes below 32 that are drawn as glyphs, or bytes of 128 and more, are
+// drawn around it.
+TEST_F(ControlCharacters, ALineFeedActsWhereverItStandsInALongText) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* before;  // row 2, from column 1
+        const char* after;   // row 3
+    } cases[] = {
+        {"first", "\nabcdefghijklmnopqrstuvw", "", "abcdefghijklmnopqrstuvw"},
+        {"last of the first eight", "abcdefg\nhijklmnopqrstuvw", "abcdefg", "hijklmnopqrstuvw"},
+        {"first of the second eight", "abcdefgh\nijklmnopqrstuvw", "abcdefgh", "ijklmnopqrstuvw"},
+        {"in the third eight", "abcdefghijklmnopq\nrstuvw", "abcdefghijklmnopq", "rstuvw"},
+        {"in the short end", "abcdefghijklmnopqrstuv\nw", "abcdefghijklmnopqrstuv", "w"},
+        {"after a code drawn as a glyph", "abcdefghij\x01kl\nmnopqrstuvw", "abcdefghij\x01kl",
+         "mnopqrstuvw"},
+        {"among bytes of 128 and more", "\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb\nxyz",
+         "\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb", "xyz"},
+        {"none", "abcdefghijklmnopqrstuvwx", "abcdefghijklmnopqrstuvwx", ""},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        console().clearScreen();
+        console().locate(2, 1);
+        console().writeText(item.text);
+        const auto padded = [](std::string text) {
+            return text + std::string(80 - text.size(), ' ');
+        };
+        EXPECT_EQ(console().rowText(2), padded(item.before));
+        EXPECT_EQ(console().rowText(3), padded(item.after));
+    }
+}
+
 TEST_F(ControlCharacters, RowTextKeepsTheCodes) {
     console().writeGlyph(12);
     console().writeGlyph(0xDB);
