@@ -544,6 +544,25 @@ def window_rows(environment):
             f"{ours_key:.0f} µs", f"{theirs_key:.0f} µs (minimal SDL2 painting a cell a key)",
             f"{ratio(ours_key, theirs_key)}; goal ≤ 40 µs", ours_key <= 40)
         xdotool("key", "--window", ours_window, "--delay", "5", *["BackSpace"] * len(typed))
+        # Beneath both, the least X program: a key press read and one cell sent, no toolkit.
+        floor_program = f"{bench}/bench_backends_minimal_xcb"
+        if os.path.exists(floor_program):
+            floor_process = subprocess.Popen([floor_program], env=environment,
+                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL)
+            try:
+                floor_window = find_window("minimal-xcb")
+                if floor_window is not None:
+                    floor_key = typing_cost(floor_process.pid, floor_window, typed)
+                    row("CPU per typed key, the least X program under Xvfb (xcb: a key press "
+                        "read, one cell sent)", f"{floor_key:.0f} µs",
+                        f"{ours_key:.0f} µs (the window, the row above)",
+                        "the floor under the window's goal of 40 µs", None)
+            finally:
+                floor_process.kill()
+                floor_process.wait()
+        else:
+            skip("CPU per typed key, the least X program", "xcb's header was not found")
 
         # The rest of the session: the salary, the expenses, the edit question and the menu.
         # Each character as the key of its key symbol: the digits and capitals are their own.
