@@ -1,6 +1,7 @@
 #include "platform/os/loaded_library.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -48,6 +49,30 @@ TEST(LoadedLibrary, FindsEachFunctionAndSaysWhatIsMissing) {
         EXPECT_EQ(found[0] != nullptr, test.firstFound);
         if (found[0] != nullptr) {
             EXPECT_GT(found[0](), 0);
+        }
+    }
+}
+
+// A table is given whole or not at all: a library lacking one of its functions gives none, and
+// the reason.
+TEST(LoadedTable, GivesTheTableOnlyWhenEveryFunctionWasFound) {
+    struct Table {
+        Getpid first = nullptr;
+        Getpid second = nullptr;
+    };
+    for (const char* second : {"getppid", "no_such_function"}) {
+        SCOPED_TRACE(second);
+        Table table;
+        LoadedLibrary file("libc.so.6");
+        file.find(table.first, "getpid");
+        file.find(table.second, second);
+        const auto loaded = LoadedTable<Table>::of(file, table);
+        std::string reason = "left from before";
+        const Table* given = loaded.give(reason);
+        EXPECT_EQ(given != nullptr, file.complete());
+        EXPECT_EQ(reason, file.problem());
+        if (given != nullptr) {
+            EXPECT_EQ(given->second(), getppid());
         }
     }
 }

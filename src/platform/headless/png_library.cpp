@@ -1,7 +1,5 @@
 #include "platform/headless/png_library.h"
 
-#include <optional>
-
 #include "platform/os/loaded_library.h"
 
 namespace quillfern {
@@ -10,25 +8,18 @@ namespace {
 
 constexpr const char* libraryName = "libpng16.so.16";
 
-struct Loaded {
-    std::optional<PngLibrary> library;
-    std::string problem;
-};
-
-Loaded load() {
+LoadedTable<PngLibrary> load() {
     PngLibrary library;
     LoadedLibrary file(libraryName);
     QUILLFERN_PNG_FUNCTIONS(QUILLFERN_FIND_FUNCTION)
-    if (!file.complete()) return {std::nullopt, file.problem()};
-    return {library, {}};
+    return LoadedTable<PngLibrary>::of(file, library);
 }
 
 }  // namespace
 
 const PngLibrary* png(std::string& problem) {
-    static const Loaded loaded = load();
-    problem = loaded.problem;
-    return loaded.library ? &*loaded.library : nullptr;
+    static const LoadedTable<PngLibrary> loaded = load();
+    return loaded.give(problem);
 }
 
 }  // namespace quillfern

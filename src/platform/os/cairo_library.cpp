@@ -1,7 +1,5 @@
 #include "platform/os/cairo_library.h"
 
-#include <optional>
-
 #include "platform/os/loaded_library.h"
 
 namespace quillfern {
@@ -11,11 +9,6 @@ namespace {
 constexpr const char* libraryName = "libcairo.so.2";
 // Already loaded with cairo, which draws its fonts through it.
 constexpr const char* freetypeName = "libfreetype.so.6";
-
-struct Loaded {
-    std::optional<CairoLibrary> library;
-    std::string problem;
-};
 
 // The printer's font from its file, or null.
 cairo_font_face_t* openPrinterFont(const CairoLibrary& library) {
@@ -36,12 +29,12 @@ void findFreetype(CairoLibrary& library) {
     if (!file.complete()) library.FT_Init_FreeType = nullptr;
 }
 
-Loaded load() {
+LoadedTable<CairoLibrary> load() {
     CairoLibrary library;
     {
         LoadedLibrary file(libraryName);
         QUILLFERN_CAIRO_FUNCTIONS(QUILLFERN_FIND_FUNCTION)
-        if (!file.complete()) return {std::nullopt, file.problem()};
+        if (!file.complete()) return LoadedTable<CairoLibrary>::of(file, library);
     }
     findFreetype(library);
     library.printerFont = openPrinterFont(library);
@@ -51,9 +44,8 @@ Loaded load() {
 }  // namespace
 
 const CairoLibrary* cairo(std::string& problem) {
-    static const Loaded loaded = load();
-    problem = loaded.problem;
-    return loaded.library ? &*loaded.library : nullptr;
+    static const LoadedTable<CairoLibrary> loaded = load();
+    return loaded.give(problem);
 }
 
 }  // namespace quillfern

@@ -6,6 +6,7 @@
 // and what is wrong given as one line, for the caller to put in its start-up message or note.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace quillfern {
@@ -33,6 +34,27 @@ class LoadedLibrary {
     const char* fileName_;
     void* handle_;
     std::string problem_;
+};
+
+// A library's table of functions as its loader made it, once, at the first call: the table, or
+// nothing and what was wrong, for the libraries whose absence refuses one thing (a dump, a
+// printout, a compressed font) rather than the whole run.
+template <typename Table>
+struct LoadedTable {
+    std::optional<Table> table;
+    std::string problem;
+
+    // The table whose functions were looked up in `file`, or nothing when one was missing.
+    static LoadedTable of(const LoadedLibrary& file, const Table& found) {
+        if (!file.complete()) return {std::nullopt, file.problem()};
+        return {found, {}};
+    }
+
+    // The table, or null with the reason in `reason`.
+    const Table* give(std::string& reason) const {
+        reason = problem;
+        return table ? &*table : nullptr;
+    }
 };
 
 }  // namespace quillfern

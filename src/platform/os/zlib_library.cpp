@@ -1,7 +1,5 @@
 #include "platform/os/zlib_library.h"
 
-#include <optional>
-
 #include "platform/os/loaded_library.h"
 
 namespace quillfern {
@@ -10,25 +8,18 @@ namespace {
 
 constexpr const char* libraryName = "libz.so.1";
 
-struct Loaded {
-    std::optional<ZlibLibrary> library;
-    std::string problem;
-};
-
-Loaded load() {
+LoadedTable<ZlibLibrary> load() {
     ZlibLibrary library;
     LoadedLibrary file(libraryName);
     QUILLFERN_ZLIB_FUNCTIONS(QUILLFERN_FIND_FUNCTION)
-    if (!file.complete()) return {std::nullopt, file.problem()};
-    return {library, {}};
+    return LoadedTable<ZlibLibrary>::of(file, library);
 }
 
 }  // namespace
 
 const ZlibLibrary* zlib(std::string& problem) {
-    static const Loaded loaded = load();
-    problem = loaded.problem;
-    return loaded.library ? &*loaded.library : nullptr;
+    static const LoadedTable<ZlibLibrary> loaded = load();
+    return loaded.give(problem);
 }
 
 }  // namespace quillfern
