@@ -46,11 +46,8 @@ class InputHost : public Host {
 
     // The console output, when it is redirected, goes to standard output as it is.
     void writeConsoleOutput(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            const ssize_t written = writeRetrying(STDOUT_FILENO, bytes.data(), bytes.size());
-            if (written <= 0) return;
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
+        // Nowhere is left to tell of a standard output that takes nothing.
+        writeWhole(STDOUT_FILENO, bytes);
     }
 
   protected:

@@ -51,13 +51,10 @@ class PosixInputFile : public InputFile {
     int descriptor_;
 };
 
-// Writes every byte of `bytes` to `descriptor`; a disk that takes none is full.
+// Writes every byte of `bytes` to `descriptor`; a disk that takes none is full (ENOSPC).
 void writeAll(int descriptor, std::string_view bytes, CallSite site) {
-    while (!bytes.empty()) {
-        const ssize_t written = writeRetrying(descriptor, bytes.data(), bytes.size());
-        if (written < 0) raiseFileError(errno, FileOperation::write, site);
-        if (written == 0) raiseError(diskFull, site);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (const int failure = writeWhole(descriptor, bytes)) {
+        raiseFileError(failure, FileOperation::write, site);
     }
 }
 
