@@ -291,20 +291,8 @@ class FrameFollower {
     Console::Grid shownGrid_{};
 };
 
-const char* const sessions[] = {
-    // A budget typed, corrected with the line editor's keys, and its worksheet edited.
-    "1500{Enter}RENT{Enter}1{Enter}400{Enter}0{Enter}"
-    "FOOD{Home}{Del}G{End}{Backspace}D{Left}{Ins}X{Enter}2{Enter}75.5{Enter}0{Enter}"
-    "{Enter}1{Enter}RENT{Enter}2{Enter}5{Enter}0{Enter}{Enter}0{Enter}0",
-    // A budget printed, saved and opened again.
-    (" 1100{Enter}A{Enter}1{Enter}5{Enter}0{Enter}{Enter}0{Enter}"
-     "4{Enter}{Enter}3{Enter}2{Enter}0"),
-    // Errors and the exit.
-    " 2{Enter}x5{Enter}0",
-};
-
 TEST(ChangedCells, SessionsReportEveryCellThatChanged) {
-    for (const char* keys : sessions) {
+    for (const char* keys : everydaySessions) {
         SCOPED_TRACE(keys);
         FrameFollower follower;
         SessionOptions options;
@@ -337,7 +325,7 @@ TEST(ChangedCells, TheSurfaceIsTheSameHoweverOftenItIsRead) {
         runSession(options);
         return hashes;
     };
-    for (const char* keys : sessions) {
+    for (const char* keys : everydaySessions) {
         const std::vector<std::size_t> everyFrame = surfacesOf(keys, 1);
         for (const int every : {2, 5, 17}) {
             const std::vector<std::size_t> someFrames = surfacesOf(keys, every);

@@ -9,16 +9,8 @@ namespace quillfern::testing {
 namespace {
 
 TEST(HeadlessFrames, EachFrameKeptIsTheFrameShown) {
-    const char* sessions[] = {
-        "1500{Enter}RENT{Enter}1{Enter}400{Enter}0{Enter}"
-        "FOOD{Home}{Del}G{End}{Backspace}D{Left}{Ins}X{Enter}2{Enter}75.5{Enter}0{Enter}"
-        "{Enter}1{Enter}RENT{Enter}2{Enter}5{Enter}0{Enter}{Enter}0{Enter}0",
-        (" 1100{Enter}A{Enter}1{Enter}5{Enter}0{Enter}{Enter}0{Enter}"
-         "4{Enter}{Enter}3{Enter}2{Enter}0"),
-        " 2{Enter}x5{Enter}0",
-    };
     for (const bool keepsSurface : {true, false}) {
-        for (const char* keys : sessions) {
+        for (const char* keys : everydaySessions) {
             SCOPED_TRACE(keys);
             int frames = 0;
             SessionOptions options;

@@ -64,6 +64,18 @@ struct SessionResult {
     const std::string& finalColours() const { return colours.back(); }
 };
 
+// Sessions that between them pass through most of the program, each ending at the exit with
+// status 0: a budget typed, corrected with the line editor's keys and its worksheet edited; a
+// budget printed, saved and opened again; errors and the exit.
+inline constexpr const char* everydaySessions[] = {
+    "1500{Enter}RENT{Enter}1{Enter}400{Enter}0{Enter}"
+    "FOOD{Home}{Del}G{End}{Backspace}D{Left}{Ins}X{Enter}2{Enter}75.5{Enter}0{Enter}"
+    "{Enter}1{Enter}RENT{Enter}2{Enter}5{Enter}0{Enter}{Enter}0{Enter}0",
+    (" 1100{Enter}A{Enter}1{Enter}5{Enter}0{Enter}{Enter}0{Enter}"
+     "4{Enter}{Enter}3{Enter}2{Enter}0"),
+    " 2{Enter}x5{Enter}0",
+};
+
 SessionResult runSession(const SessionOptions& options);
 
 // The rows `first` to `last` (1-based) of a snapshot, each ended by "\n".
