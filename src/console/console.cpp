@@ -586,9 +586,7 @@ void Console::showMark(MarkShape shape) {
     markColour_ = colour_;
     if (repeatedByte(colour_) == 0) return;  // colour 0 leaves every pixel as it is
     markAwaitsPixels_ = true;
-    changes_.add(cell.row, cell.column);
-    unpainted_.add(cell.row, cell.column);
-    inked_.add(cell.row, cell.column);
+    markCellChanged(cell);
 }
 
 void Console::removeMark() {
@@ -597,6 +595,10 @@ void Console::removeMark() {
     if (repeatedByte(markColour_) == 0) return;
     // A mark whose pixels were never made leaves the cell's own as they were.
     if (!std::exchange(markAwaitsPixels_, false)) exclusiveOrCell(cell, markShape_, markColour_);
+    markCellChanged(cell);
+}
+
+void Console::markCellChanged(CellPosition cell) {
     changes_.add(cell.row, cell.column);
     unpainted_.add(cell.row, cell.column);
     inked_.add(cell.row, cell.column);

@@ -216,6 +216,8 @@ class Console {
     // glyph's (or its own) with the mark laid over them as they are read. The line editor's mark
     // is removed before the key it waited for is acted on, so it never takes any pixels at all.
     void settleMark();
+    // The mark's cell, shown or taken away: its pixels differ, to be painted and shown again.
+    void markCellChanged(CellPosition cell);
     // Whether the mark is shown on `row`, its pixels not made yet.
     bool markAwaitsPixels(int row) const { return markAwaitsPixels_ && mark_->row == row; }
     // Blanks text rows `first` to `last`, touching only the cells that may hold anything.
