@@ -16,7 +16,7 @@
 
 #include "console/console.h"
 #include "platform/os/font_file.h"
-#include "shell/title_screen.h"
+#include "screens/title_screen.h"
 #if defined(QUILLFERN_HAVE_TERMINAL)
 #include "platform/terminal/terminal_host.h"
 #endif

@@ -14,6 +14,7 @@
 
 #include "console_font.h"
 #include "files/printer.h"
+#include "operations/print_budget.h"
 #include "platform/headless/headless_host.h"
 #include "platform/os/printer_ports.h"
 

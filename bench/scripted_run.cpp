@@ -11,7 +11,7 @@
 #include "platform/os/posix_file_service.h"
 #include "platform/os/printer_ports.h"
 #include "platform/os/system_command_interpreter.h"
-#include "shell/program_run.h"
+#include "screens/program_run.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "files/budget_file.h"
 #include "files/fake_file_service.h"
 #include "fuzz_console.h"
+#include "operations/open_budget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quillfern;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "files/fake_file_service.h"
-#include "files/help_viewer.h"
 #include "fuzz_console.h"
+#include "operations/show_help.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "console/palette.h"
 #include "platform/headless/headless_host.h"
 #include "platform/os/font_file.h"
-#include "shell/title_screen.h"
+#include "screens/title_screen.h"
 
 namespace {
 

@@ -20,7 +20,7 @@ quillfern_library(quillfern_browser src/platform/browser quillfern_os quillfern_
 set(site_directory ${CMAKE_BINARY_DIR}/site)
 
 add_executable(quillfern src/app/browser_main.cpp)
-target_link_libraries(quillfern PRIVATE quillfern_shell quillfern_browser)
+target_link_libraries(quillfern PRIVATE quillfern_screens quillfern_browser)
 set_target_properties(quillfern PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site_directory})
 # Asyncify lets the program's blocking waits yield to the browser; its stack must hold the
 # deepest wait (a line entry inside the dialogue inside the menu). The page calls the entry and

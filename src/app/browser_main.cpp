@@ -15,7 +15,7 @@
 #include "platform/browser/browser_interpreter.h"
 #include "platform/browser/browser_printer.h"
 #include "platform/os/font_file.h"
-#include "shell/program_run.h"
+#include "screens/program_run.h"
 
 namespace {
 

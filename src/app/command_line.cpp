@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/installed_help.h"
-#include "platform/headless/key_script.h"
+#include "platform/os/clock.h"
 
 namespace quillfern {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/program_run.h"
+#include "screens/program_run.h"
 
 namespace quillfern {
 

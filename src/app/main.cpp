@@ -25,7 +25,7 @@
 #include "platform/os/program_file.h"
 #include "platform/os/system_call.h"
 #include "platform/os/system_command_interpreter.h"
-#include "shell/program_run.h"
+#include "screens/program_run.h"
 #if defined(QUILLFERN_HAVE_TERMINAL)
 #include "platform/terminal/terminal_host.h"
 #endif

@@ -1,19 +1,13 @@
-// SAVE BUDGET and OPEN BUDGET: the whole BudgetSheet written to BUDGET.DAT in the current
-// directory, and read back from it, drawing the worksheet as it goes.
+// The budget file, BUDGET.DAT in the current directory, and what the run last stored in it.
 //
 // The file is sixteen lines: fifteen expense records (the description in double quotes, then the
 // four week amounts in the file form) and the weekly salary alone. A save either puts a complete
-// new file in place or leaves the old one as it was. A load stores every item the moment it is
-// read, so a file that ends early leaves the rows it reached; the error trap, armed before the
-// file is opened, then brings back the main menu.
+// new file in place or leaves the old one as it was.
 #pragma once
 
 #include <string>
 
 #include "budget/budget_sheet.h"
-#include "budget/dialogue.h"
-#include "console/console.h"
-#include "console/termination.h"
 #include "files/file_channel.h"
 
 namespace quillfern {
@@ -38,12 +32,5 @@ class StoredBudget {
 // BUDGET's writing, and the one writer of the format.
 void writeBudgetFile(const BudgetSheet& sheet, FileChannel& channel, const std::string& name,
                      CallSite site = CallSite::current());
-
-// Main-menu key 3: a cleared screen, the file written, and nothing else shown.
-void saveBudget(Console& console, const BudgetSheet& sheet, FileChannel& channel,
-                StoredBudget& stored);
-// Main-menu key 2: the worksheet drawn row by row as the file is read, then the edit question.
-void loadBudget(Console& console, BudgetSheet& sheet, FileChannel& channel, ErrorTrap& trap,
-                DialogueState& dialogue, StoredBudget& stored);
 
 }  // namespace quillfern

@@ -14,14 +14,6 @@ constexpr unsigned char lineFeed = 10;
 constexpr unsigned char carriageReturn = 13;
 constexpr unsigned char firstPrintable = 32;
 
-constexpr std::array<std::string_view, weeks + 1> weekHeadings{"", "WEEK1", "WEEK2", "WEEK3",
-                                                               "WEEK4"};
-
-// Weeks 1-3 are followed by the next zone, week 4 ends the line.
-PrintEnd endAfterWeek(int week) {
-    return week < weeks ? PrintEnd::zone : PrintEnd::newline;
-}
-
 }  // namespace
 
 Printer::Printer(PrinterPort& port) : port_(port) {}
@@ -142,38 +134,6 @@ void Printer::endZone(CallSite site) {
     const ZoneStep step = nextZone(column_, width);
     if (step.newLine) endLine(site);
     for (int blank = 0; blank < step.blanks; ++blank) sendCharacter(' ', site);
-}
-
-void printBudget(Console& console, const BudgetSheet& sheet, Printer& printer) {
-    console.clearScreen();
-    // Shown before the first byte goes out: a real printer may take a while.
-    console.present();
-
-    for (int week = 0; week <= weeks; ++week) {
-        printer.printerText(weekHeadings[week], endAfterWeek(week));
-    }
-    printer.printerText("", PrintEnd::newline);
-
-    printer.printerText("SALARY", PrintEnd::zone);
-    for (int week = 1; week <= weeks; ++week) {
-        printer.printerNumber(sheet.weeklySalary, endAfterWeek(week));
-    }
-    printer.printerText("", PrintEnd::newline);
-
-    for (int row = 1; row <= expenseRows; ++row) {
-        const ExpenseRow& expense = sheet.rows[row];
-        printer.printerText(expense.description, PrintEnd::zone);
-        for (int week = 1; week <= weeks; ++week) {
-            printer.printerNumber(expense.amounts[week], endAfterWeek(week));
-        }
-    }
-
-    printer.printerText("TOTAL", PrintEnd::zone);
-    for (int week = 1; week <= weeks; ++week) {
-        printer.printerNumber(sheet.weekRemainder(week), endAfterWeek(week));
-    }
-
-    printer.endOfJob();
 }
 
 }  // namespace quillfern

@@ -1,7 +1,6 @@
 // The printer: opened by the first character of the run and kept open to the end, characters sent
 // unchanged in raw mode, each item on its way to the system before the print call returns, with
-// print zones, the fit rule and the wrap at 80 columns measured in printer columns. PRINT BUDGET
-// prints the sheet as a table of twenty lines through it.
+// print zones, the fit rule and the wrap at 80 columns measured in printer columns.
 //
 // The Printer owns the column arithmetic only; where the bytes go is a PrinterDevice, reached
 // through a PrinterPort, so that tests can put fakes there that fail on demand and the platform
@@ -14,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "budget/budget_sheet.h"
 #include "console/console.h"
 #include "console/termination.h"
 
@@ -99,8 +97,5 @@ class Printer : public OpenResource {
     std::vector<HeldByte> held_;
     std::vector<CallSite> heldSites_;
 };
-
-// PRINT BUDGET: clears the screen and prints the sheet's twenty lines; the menu follows.
-void printBudget(Console& console, const BudgetSheet& sheet, Printer& printer);
 
 }  // namespace quillfern

@@ -119,7 +119,7 @@ TEST(ProgramBinary, DumpsMatchTheGoldenScreens) {
                    "--screen=screen.txt", "--colors=colours.txt", "--png=final.png"},
                   "{snap} {snap}0", directory);
     EXPECT_EQ(result.status, 0) << result.standardError;
-    const std::string fixtures = std::string(QUILLFERN_FIXTURES) + "/shell/";
+    const std::string fixtures = std::string(QUILLFERN_FIXTURES) + "/screens/";
     EXPECT_EQ(readFile(directory / "screen.txt"), readFile(fixtures + "title.screen.txt") +
                                                       readFile(fixtures + "menu.screen.txt") +
                                                       readFile(fixtures + "exit.screen.txt"));

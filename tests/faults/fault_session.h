@@ -17,7 +17,9 @@
 #include "faulty_file_service.h"
 #include "faulty_printer.h"
 #include "files/budget_file.h"
-#include "files/help_viewer.h"
+#include "operations/open_budget.h"
+#include "operations/save_budget.h"
+#include "operations/show_help.h"
 #include "support/golden.h"
 #include "support/session.h"
 

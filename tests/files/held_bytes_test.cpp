@@ -9,6 +9,7 @@
 #include <string>
 
 #include "files/printer.h"
+#include "operations/print_budget.h"
 #include "support/raised_error.h"
 #include "support/test_console.h"
 

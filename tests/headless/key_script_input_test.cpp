@@ -74,7 +74,7 @@ PipedRun runThroughPipe(const std::vector<std::string>& arguments, const std::st
 const std::string manyKeys(70000, '-');
 
 std::string goldenScreens() {
-    const std::string fixtures = std::string(QUILLFERN_FIXTURES) + "/shell/";
+    const std::string fixtures = std::string(QUILLFERN_FIXTURES) + "/screens/";
     return readFile(fixtures + "title.screen.txt") + readFile(fixtures + "menu.screen.txt") +
            readFile(fixtures + "exit.screen.txt");
 }

@@ -18,7 +18,7 @@
 #include "platform/os/printer_ports.h"
 #include "platform/os/system_call.h"
 #include "platform/os/system_command_interpreter.h"
-#include "shell/program_run.h"
+#include "screens/program_run.h"
 #include "support/test_console.h"
 
 namespace quillfern::testing {

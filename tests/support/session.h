@@ -16,10 +16,10 @@
 #include "console/console.h"
 #include "console/host.h"
 #include "files/file_service.h"
-#include "files/help_viewer.h"
 #include "files/printer.h"
+#include "operations/show_help.h"
 #include "platform/headless/headless_host.h"
-#include "shell/program_run.h"
+#include "screens/program_run.h"
 
 namespace quillfern::testing {
 

@@ -2,7 +2,7 @@
 // help viewer's last page ends with the built-in pause.
 #pragma once
 
-#include "files/help_viewer.h"
+#include "files/command_interpreter.h"
 
 namespace quillfern {
 

@@ -15,6 +15,7 @@
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/utf8.h"
+#include "platform/os/clock.h"
 #include "platform/os/system_call.h"
 
 namespace quillfern {
@@ -471,13 +472,6 @@ class StreamedScript : public ScriptSource {
     std::unique_ptr<ScriptBytes> bytes_;
     KeyScriptReader reader_;
 };
-
-int daysInMonth(int year, int month) {
-    static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[static_cast<std::size_t>(month - 1)];
-}
-
 }  // namespace
 
 KeyScriptError::KeyScriptError(int line, int column, const std::string& problem)
@@ -565,27 +559,6 @@ std::unique_ptr<ScriptSource> openKeyScript(std::istream& input, std::size_t buf
 
 std::unique_ptr<ScriptSource> openKeyScript(int descriptor, std::size_t bufferSize) {
     return openScriptBytes(std::make_unique<DescriptorBytes>(descriptor), bufferSize);
-}
-
-std::optional<ClockReading> parseClockText(std::string_view text) {
-    // YYYY-MM-DDTHH:MM:SS.hh: the separators stand at fixed places, digits everywhere else.
-    static constexpr std::string_view form = "dddd-dd-ddTdd:dd:dd.dd";
-    if (text.size() != form.size()) return std::nullopt;
-    for (std::size_t index = 0; index < form.size(); ++index) {
-        const bool digitWanted = form[index] == 'd';
-        if (digitWanted ? !isDigit(text[index]) : text[index] != form[index]) return std::nullopt;
-    }
-    const auto field = [&](std::size_t start, std::size_t length) {
-        return *wholeNumber(text.substr(start, length));
-    };
-    ClockReading reading{field(0, 4),  field(5, 2),  field(8, 2), field(11, 2),
-                         field(14, 2), field(17, 2), field(20, 2)};
-    if (reading.year < 1 || reading.month < 1 || reading.month > 12 || reading.day < 1 ||
-        reading.day > daysInMonth(reading.year, reading.month) || reading.hour > 23 ||
-        reading.minute > 59 || reading.second > 59) {
-        return std::nullopt;
-    }
-    return reading;
 }
 
 }  // namespace quillfern

@@ -108,8 +108,4 @@ std::unique_ptr<ScriptSource> openKeyScript(
 std::unique_ptr<ScriptSource> openKeyScript(
     int descriptor, std::size_t bufferSize = KeyScriptReader::defaultBufferSize);
 
-// A moment written YYYY-MM-DDTHH:MM:SS.hh (the form of --clock and of the clock directive);
-// nothing when the text is not exactly that form or names no real date and time.
-std::optional<ClockReading> parseClockText(std::string_view text);
-
 }  // namespace quillfern

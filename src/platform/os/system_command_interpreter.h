@@ -9,7 +9,7 @@
 // at the text cursor and one key, taken.
 #pragma once
 
-#include "files/help_viewer.h"
+#include "files/command_interpreter.h"
 
 namespace quillfern {
 

@@ -12,8 +12,8 @@
 #include "console/termination.h"
 #include "files/budget_recovery.h"
 #include "files/file_service.h"
-#include "files/help_viewer.h"
 #include "files/printer.h"
+#include "operations/show_help.h"
 
 namespace quillfern {
 

@@ -1,6 +1,6 @@
 // HELP: pages of twenty items with their footers and key waits, the last footer and the command
 // handed to the interpreter, how the file's lines become items, and the failures with the trap.
-#include "files/help_viewer.h"
+#include "operations/show_help.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "fake_file_service.h"
+#include "files/fake_file_service.h"
 #include "platform/os/posix_file_service.h"
 #include "support/session.h"
 #include "support/test_console.h"

@@ -1,4 +1,4 @@
-#include "shell/exit_screen.h"
+#include "screens/exit_screen.h"
 
 namespace quillfern {
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "console/number_forms.h"
-#include "fake_printer.h"
+#include "files/fake_printer.h"
 #include "files/printer.h"
+#include "operations/print_budget.h"
 #include "support/golden.h"
 #include "support/raised_error.h"
 #include "support/session.h"

@@ -1,6 +1,6 @@
 // How a whole run ends when the host ends it: a shutdown request (window closed, SIGTERM) ends
 // it like choice 0, and a scripted keyboard running out leaves with the resources closed.
-#include "shell/program_run.h"
+#include "screens/program_run.h"
 
 #include <gtest/gtest.h>
 

@@ -81,7 +81,8 @@ TEST_F(PrintSessionTest, NotReadyAfterOpenBudgetReturnsToTheMenuEveryTime) {
     const SessionResult result = runWithPrinterNotReady(" 244{snap}0");
     EXPECT_EQ(result.status, 0);
     ASSERT_EQ(result.screens.size(), 2u);
-    EXPECT_EQ(rowsOf(result.screens[0], 1, 27), rowsOf(fixture("shell", "menu.screen.txt"), 1, 27));
+    EXPECT_EQ(rowsOf(result.screens[0], 1, 27),
+              rowsOf(fixture("screens", "menu.screen.txt"), 1, 27));
 }
 
 TEST_F(PrintSessionTest, PrintingReturnsToTheMenu) {
@@ -92,7 +93,8 @@ TEST_F(PrintSessionTest, PrintingReturnsToTheMenu) {
     EXPECT_EQ(result.status, 0);
     ASSERT_EQ(result.screens.size(), 2u);
     // The menu, drawn again (its date and time line aside, which comes with the poll).
-    EXPECT_EQ(rowsOf(result.screens[0], 1, 27), rowsOf(fixture("shell", "menu.screen.txt"), 1, 27));
+    EXPECT_EQ(rowsOf(result.screens[0], 1, 27),
+              rowsOf(fixture("screens", "menu.screen.txt"), 1, 27));
     // Nothing was ever entered: the sheet prints its zeros.
     const std::string printed = readFile(directory_ / "PRINTER.OUT");
     EXPECT_EQ(printed.substr(printed.rfind("TOTAL")),

@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "console/console.h"
+#include "files/command_interpreter.h"
 #include "files/file_channel.h"
 
 namespace quillfern {
 
 inline constexpr const char* helpFileName = "READAT.TXT";
 inline constexpr int helpPageLength = 20;
-
-// The system's command interpreter; the real one is in platform/.
-class CommandInterpreter {
-  public:
-    virtual ~CommandInterpreter() = default;
-    // Runs `command` ("PAUSE") and returns when the interpreter has ended, its output written at
-    // the console's text cursor. One that cannot be started raises Out of memory (7) for lack of
-    // memory and Illegal function call (5) for any other reason.
-    virtual void run(Console& console, const std::string& command, CallSite site) = 0;
-};
 
 // `installedCopies`: the paths of the help installed with the program, tried in order when the
 // current directory holds no READAT.TXT; with none of them there either, File not found (53).

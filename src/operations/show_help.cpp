@@ -1,4 +1,4 @@
-#include "files/help_viewer.h"
+#include "operations/show_help.h"
 
 #include "console/number_forms.h"
 

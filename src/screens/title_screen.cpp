@@ -1,6 +1,6 @@
-#include "shell/title_screen.h"
+#include "screens/title_screen.h"
 
-#include "shell/screen_frame.h"
+#include "screens/screen_frame.h"
 
 namespace quillfern {
 

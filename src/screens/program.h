@@ -14,8 +14,8 @@
 #include "console/text.h"
 #include "files/budget_file.h"
 #include "files/file_channel.h"
-#include "files/help_viewer.h"
 #include "files/printer.h"
+#include "operations/show_help.h"
 
 namespace quillfern {
 

@@ -1,4 +1,4 @@
-#include "shell/main_menu.h"
+#include "screens/main_menu.h"
 
 #include <array>
 #include <new>
@@ -6,8 +6,12 @@
 #include <string_view>
 
 #include "files/budget_file.h"
-#include "shell/exit_screen.h"
-#include "shell/screen_frame.h"
+#include "operations/open_budget.h"
+#include "operations/print_budget.h"
+#include "operations/save_budget.h"
+#include "operations/show_help.h"
+#include "screens/exit_screen.h"
+#include "screens/screen_frame.h"
 
 namespace quillfern {
 

@@ -1,6 +1,6 @@
 // The title screen, the main menu and the exit, run as whole sessions: golden screens, the keys
 // that end the menu poll or not, and the order in which queued keys are taken.
-#include "shell/main_menu.h"
+#include "screens/main_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/title_screen.h"
+#include "screens/title_screen.h"
 #include "support/golden.h"
 #include "support/session.h"
 
@@ -35,12 +35,12 @@ TEST(GoldenScreens, TitleMenuAndExit) {
     const SessionResult result = session("{snap} {snap}0");
     ASSERT_EQ(result.screens.size(), 3u);
     EXPECT_EQ(result.status, 0);
-    expectMatchesGolden(result.screens[0], "shell/title.screen.txt");
-    expectMatchesGolden(result.colours[0], "shell/title.colours.txt");
-    expectMatchesGolden(result.screens[1], "shell/menu.screen.txt");
-    expectMatchesGolden(result.colours[1], "shell/menu.colours.txt");
-    expectMatchesGolden(result.finalScreen(), "shell/exit.screen.txt");
-    expectMatchesGolden(result.finalColours(), "shell/exit.colours.txt");
+    expectMatchesGolden(result.screens[0], "screens/title.screen.txt");
+    expectMatchesGolden(result.colours[0], "screens/title.colours.txt");
+    expectMatchesGolden(result.screens[1], "screens/menu.screen.txt");
+    expectMatchesGolden(result.colours[1], "screens/menu.colours.txt");
+    expectMatchesGolden(result.finalScreen(), "screens/exit.screen.txt");
+    expectMatchesGolden(result.finalColours(), "screens/exit.colours.txt");
 }
 
 TEST(MenuScreen, RowsAndColumnsOfItsParts) {

@@ -7,7 +7,7 @@
 
 #include "console/host.h"
 #include "console/text.h"
-#include "shell/program.h"
+#include "screens/program.h"
 
 namespace quillfern {
 

@@ -1,4 +1,4 @@
-#include "shell/screen_frame.h"
+#include "screens/screen_frame.h"
 
 namespace quillfern {
 

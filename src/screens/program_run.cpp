@@ -1,9 +1,9 @@
-#include "shell/program_run.h"
+#include "screens/program_run.h"
 
 #include "files/budget_recovery.h"
-#include "shell/main_menu.h"
-#include "shell/program.h"
-#include "shell/title_screen.h"
+#include "screens/main_menu.h"
+#include "screens/program.h"
+#include "screens/title_screen.h"
 
 namespace quillfern {
 

@@ -2,12 +2,14 @@
 // read back into the worksheet, hand-made files and what each leaves behind, and the failures
 // with the error trap before and after the first OPEN BUDGET.
 #include "files/budget_file.h"
+#include "operations/open_budget.h"
+#include "operations/save_budget.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "fake_file_service.h"
+#include "files/fake_file_service.h"
 #include "support/golden.h"
 #include "support/session.h"
 #include "support/test_console.h"
