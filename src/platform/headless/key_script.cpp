@@ -55,8 +55,8 @@ const std::vector<NamedKey>& namedKeys() {
         {"Ctrl+End", keys::extendedKey(keys::ctrlEnd)},
         {"Ctrl+PgUp", keys::extendedKey(keys::ctrlPageUp)},
         {"Ctrl+PgDn", keys::extendedKey(keys::ctrlPageDown)},
-        {"Ctrl+Break", KeyPress{"", true}},
-        {"Shift", KeyPress{""}},
+        {"Ctrl+Break", keys::breakKey()},
+        {"Shift", keys::codelessKey()},
     };
     return table;
 }
@@ -268,7 +268,7 @@ class KeyScriptReader::Parser {
             throw KeyScriptError(character.line, character.column,
                                  "\"" + shown + "\" is not a code page 437 character");
         }
-        return KeyPress{std::string(1, static_cast<char>(*code))};
+        return keys::ordinaryKey(*code);
     }
 
     // What stands between a "{" and its "}", or a literal "{" for "{{".
