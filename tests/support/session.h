@@ -1,8 +1,9 @@
 // Whole sessions of the program for end-to-end tests. runSession drives the program in-process
-// through the headless host with a key script in the brace syntax (see platform/key_script.h),
-// in a working directory of its own, and hands back what a person would have seen: the exit
-// status, every snapshot as text and colours (the final screen last), and the console output.
-// runBinary starts the built program as a separate process, for the command line itself.
+// through the headless host with a key script in the brace syntax (see
+// platform/headless/key_script.h), in a working directory of its own, and hands back what a
+// person would have seen: the exit status, every snapshot as text and colours (the final screen
+// last), and the console output. runBinary starts the built program as a separate process, for
+// the command line itself. Scratch directories and files are in support/test_files.h.
 #pragma once
 
 #include <filesystem>

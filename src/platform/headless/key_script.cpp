@@ -141,7 +141,7 @@ struct ScriptCharacter {
 class Utf8Decoder {
   public:
     // The buffer is left unset, not zeroed: a short script fills a few bytes of it, and zeroing
-    // the whole 64 KB had the process given all its pages at every start.
+    // the whole 64 KB would have the process given all its pages at every start.
     Utf8Decoder(ScriptBytes& input, std::size_t bufferSize)
         : input_(input),
           bufferSize_(std::max<std::size_t>(bufferSize, 1)),
