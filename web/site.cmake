@@ -5,17 +5,14 @@
 # Of the operating system's services a browser has the files (emscripten's file system over
 # IndexedDB), the clock and the console font; no printer ports, signals or child programs (the
 # browser back end answers the files' checks for signals itself).
-add_library(quillfern_os STATIC
+quillfern_library(quillfern_os src/platform/os quillfern_files SOURCES
   src/platform/os/built_in_pause.cpp
   src/platform/os/clock.cpp
   src/platform/os/font_file.cpp
   src/platform/os/os_errors.cpp
   src/platform/os/posix_file_service.cpp)
-target_include_directories(quillfern_os PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(quillfern_os PUBLIC quillfern_warnings quillfern_files quillfern_console)
 
-quillfern_library(quillfern_browser src/platform/browser quillfern_os quillfern_files
-  quillfern_console)
+quillfern_library(quillfern_browser src/platform/browser quillfern_os)
 
 set(site_directory ${CMAKE_BINARY_DIR}/site)
 

@@ -34,7 +34,6 @@ class CommandLineError : public std::runtime_error {
 };
 
 inline constexpr int commandLineErrorStatus = 2;
-inline constexpr int scriptExhaustedStatus = 3;
 
 // The options after the program's name; throws CommandLineError.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

@@ -110,6 +110,36 @@ void tellHowTheRunEnded(const ProgramEnding& ending, ReportRepeat repeat) {
     std::fputs(notes.c_str(), stderr);
 }
 
+// Runs the program on `host` with the operating system's files, printer and command interpreter,
+// wired here for every display; once it has ended, and the display is given back, tells how the
+// run ended (`repeat`: whether the report is said again) and where printing went.
+int runWithSystemServices(Host& host, const Font& font, const CommandLine& line,
+                          ReportRepeat repeat) {
+    PosixFileService files;
+    const std::unique_ptr<SystemPrinterPort> printerPort = makePrinterPort(line.printer);
+    SystemCommandInterpreter interpreter;
+    ProgramSettings settings;
+    settings.installedHelpFiles = installedHelpFiles();
+    ProgramEnding ending;
+    settings.ending = &ending;
+    // A standing clock marks a scripted run that wants the same result every time, at once.
+    if (line.clock) settings.keyPromptPause = std::chrono::milliseconds(0);
+
+    int status = 0;
+    try {
+        status =
+            runProgram(host, font, ProgramServices{files, *printerPort, interpreter}, settings);
+    } catch (const ScriptExhausted& exhausted) {
+        // Only a headless run's key script runs out.
+        std::fprintf(stderr, "quillfern: %s\n", exhausted.what());
+        status = scriptExhaustedStatus;
+    }
+    // The program ended by restoring the display, so these stand on the terminal after it.
+    tellHowTheRunEnded(ending, repeat);
+    tellWherePrintingWent(*printerPort);
+    return status;
+}
+
 int runHeadless(const CommandLine& line, const Font& font) {
     ProgramFile keysFile;
     std::unique_ptr<ScriptSource> script = line.keysFile
@@ -124,27 +154,8 @@ int runHeadless(const CommandLine& line, const Font& font) {
     options.keepsSurface = line.pngFile.has_value();
     options.showsPixels = line.pngFile.has_value();
     HeadlessHost host(std::move(script), std::move(options));
-    PosixFileService files;
-    const std::unique_ptr<SystemPrinterPort> printerPort = makePrinterPort(line.printer);
-    SystemCommandInterpreter interpreter;
-    // A standing clock marks a scripted run that wants the same result every time, at once.
-    ProgramSettings settings;
-    settings.installedHelpFiles = installedHelpFiles();
-    ProgramEnding ending;
-    settings.ending = &ending;
-    if (line.clock) settings.keyPromptPause = std::chrono::milliseconds(0);
-
-    int status = 0;
-    try {
-        status =
-            runProgram(host, font, ProgramServices{files, *printerPort, interpreter}, settings);
-    } catch (const ScriptExhausted& exhausted) {
-        std::fprintf(stderr, "quillfern: %s\n", exhausted.what());
-        status = scriptExhaustedStatus;
-    }
     // The report is on the screen dump; only the recovery file is told.
-    tellHowTheRunEnded(ending, ReportRepeat::skip);
-    tellWherePrintingWent(*printerPort);
+    const int status = runWithSystemServices(host, font, line, ReportRepeat::skip);
 
     std::vector<ScreenCells> snapshots = host.snapshots();
     snapshots.push_back(host.lastCells());
@@ -193,23 +204,11 @@ std::unique_ptr<Host> makeDisplayHost(Display display) {
 
 int runOnDisplay(const CommandLine& line, const Font& font) {
     const std::unique_ptr<Host> host = makeDisplayHost(line.display);
-    PosixFileService files;
-    const std::unique_ptr<SystemPrinterPort> printerPort = makePrinterPort(line.printer);
-    SystemCommandInterpreter interpreter;
-    ProgramSettings settings;
-    settings.installedHelpFiles = installedHelpFiles();
-    ProgramEnding ending;
-    settings.ending = &ending;
     // Where the console is redirected, the report itself went to standard output.
     const ReportRepeat repeat =
         host->consoleRedirected() ? ReportRepeat::skip : ReportRepeat::repeat;
     try {
-        const int status =
-            runProgram(*host, font, ProgramServices{files, *printerPort, interpreter}, settings);
-        // The program ended by restoring the display, so this stands on the terminal after it.
-        tellHowTheRunEnded(ending, repeat);
-        tellWherePrintingWent(*printerPort);
-        return status;
+        return runWithSystemServices(*host, font, line, repeat);
     } catch (const std::exception& error) {
         // Leaving through here destroys the host, which gives the terminal back as it was.
         throw StartFailure{error.what()};

@@ -105,6 +105,9 @@ void drawExpenseRow(Console& console, const BudgetSheet& sheet, int row) {
 }
 
 void drawTotalsRow(Console& console, const BudgetSheet& sheet, CallSite site) {
+    // The label is written before each week's remainder, not once before them all: working out
+    // a remainder can raise an error, and what reports it finds the colour and the cursor as the
+    // label leaves them, whichever week it is.
     for (int week = 1; week <= weeks; ++week) {
         console.setColour(totalLabelColour);
         printAt(console, totalsRow, 1, "TOTAL");

@@ -99,6 +99,14 @@ inline KeyPress ordinaryKey(unsigned char code) {
 inline KeyPress extendedKey(unsigned char scanCode) {
     return {extended(scanCode)};
 }
+// Ctrl+Break, which puts no code in the queue: the break is recorded for the next line entry.
+inline KeyPress breakKey() {
+    return {"", true};
+}
+// A key that puts no code in the queue (a shift, control, alternate or lock key alone).
+inline KeyPress codelessKey() {
+    return {""};
+}
 
 // The scan code of an extended key code, or 0 for an ordinary one.
 inline unsigned char scanCodeOf(const std::string& code) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.h"
 #include "console/prompted_entry.h"
 #include "console/termination.h"
 #include "entry_keys.h"
@@ -422,7 +423,7 @@ TEST(LineEditorBreak, CtrlCMidLine) {
 TEST(LineEditorBreak, CtrlBreakActsWhenTheEditorWaits) {
     std::vector<ScriptStep> script = keyScript({"12", homeKey});
     ScriptStep ctrlBreak;
-    ctrlBreak.presses = {KeyPress{"", true}};
+    ctrlBreak.presses = {keys::breakKey()};
     script.push_back(ctrlBreak);
     script.push_back(press(enterKey));  // never read
     TestConsole session(script);
@@ -441,8 +442,8 @@ TEST(LineEditorBreak, CtrlBreakComesBeforeKeysTypedAhead) {
         std::vector<KeyPress> presses;
     };
     const TypeAheadCase cases[] = {
-        {"break, then keys", {KeyPress{"", true}, KeyPress{"5"}, KeyPress{"0"}}},
-        {"keys around the break", {KeyPress{"5"}, KeyPress{"", true}, KeyPress{"0"}}},
+        {"break, then keys", {keys::breakKey(), KeyPress{"5"}, KeyPress{"0"}}},
+        {"keys around the break", {KeyPress{"5"}, keys::breakKey(), KeyPress{"0"}}},
     };
     for (const TypeAheadCase& typeAhead : cases) {
         SCOPED_TRACE(typeAhead.name);

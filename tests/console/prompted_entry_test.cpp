@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.h"
 #include "console/prompted_entry.h"
 #include "console/termination.h"
 #include "entry_keys.h"
@@ -222,7 +223,7 @@ TEST(PromptedEntry, CtrlBreakRecordedBeforeTheEntry) {
     // Ctrl+Break pressed while the program polled elsewhere: the entry breaks as soon as it
     // waits for a key, with the prompt shown and the cursor behind it.
     ScriptStep ctrlBreak;
-    ctrlBreak.presses = {KeyPress{"", true}};
+    ctrlBreak.presses = {keys::breakKey()};
     std::vector<ScriptStep> script = {ctrlBreak, press("5"), press(enterKey)};
     TestConsole session(script);
     session.console.setScreenMode(Console::graphicsMode);

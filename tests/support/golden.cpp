@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "support/session.h"
+#include "support/test_files.h"
 
 namespace quillfern::testing {
 

@@ -1,8 +1,9 @@
 #include "support/screen_text.h"
 
+#include <sstream>
+
 #include "platform/headless/screen_dump.h"
 #include "support/golden.h"
-#include "support/session.h"
 
 namespace quillfern::testing {
 
@@ -15,6 +16,16 @@ std::string screenRows(const Console& console, int first, int last) {
         text += line;
     }
     return text;
+}
+
+std::string rowsOf(const std::string& snapshot, int first, int last) {
+    std::istringstream lines(snapshot);
+    std::string line;
+    std::string rows;
+    for (int row = 1; std::getline(lines, line); ++row) {
+        if (row >= first && row <= last) rows += line + '\n';
+    }
+    return rows;
 }
 
 std::string textRows(const Console& console, int first, int last) {

@@ -17,6 +17,9 @@ std::string screenRows(const Console& console, int first, int last);
 std::string textRows(const Console& console, int first, int last);
 std::string colourRows(const Console& console, int first, int last);
 
+// The rows `first` to `last` (1-based) of a snapshot in a dump form, each ended by "\n".
+std::string rowsOf(const std::string& snapshot, int first, int last);
+
 // Compares the whole screen with the golden screen RELATIVE.screen.txt and RELATIVE.colours.txt
 // under tests/fixtures/ (support/golden.h: QUILLFERN_UPDATE_GOLDEN=1 writes them instead).
 void expectScreenMatchesGolden(const Console& console, const std::string& relative);

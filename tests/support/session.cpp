@@ -4,9 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -133,44 +131,6 @@ SessionResult runSession(const SessionOptions& options) {
     result.consoleOutput = host.consoleOutput();
     result.bells = host.bells();
     return result;
-}
-
-std::string rowsOf(const std::string& snapshot, int first, int last) {
-    std::istringstream lines(snapshot);
-    std::string line;
-    std::string rows;
-    for (int row = 1; std::getline(lines, line); ++row) {
-        if (row >= first && row <= last) rows += line + '\n';
-    }
-    return rows;
-}
-
-std::vector<std::string> namesIn(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::filesystem::path makeTemporaryDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quillfern-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
-    return pattern;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& contents) {
-    std::ofstream file(path, std::ios::binary);
-    file << contents;
 }
 
 BinaryResult runBinary(const std::vector<std::string>& arguments, const std::string& standardInput,

@@ -1,8 +1,9 @@
 // Whole sessions of the program for end-to-end tests. runSession drives the program in-process
-// through the headless host with a key script in the brace syntax (see platform/key_script.h),
-// in a working directory of its own, and hands back what a person would have seen: the exit
-// status, every snapshot as text and colours (the final screen last), and the console output.
-// runBinary starts the built program as a separate process, for the command line itself.
+// through the headless host with a key script in the brace syntax (see
+// platform/headless/key_script.h), in a working directory of its own, and hands back what a
+// person would have seen: the exit status, every snapshot as text and colours (the final screen
+// last), and the console output. runBinary starts the built program as a separate process, for
+// the command line itself. Scratch directories and files are in support/test_files.h.
 #pragma once
 
 #include <filesystem>
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
 #include "console/console.h"
 #include "console/host.h"
 #include "files/file_service.h"
@@ -20,6 +20,8 @@
 #include "operations/show_help.h"
 #include "platform/headless/headless_host.h"
 #include "screens/program_run.h"
+#include "support/screen_text.h"
+#include "support/test_files.h"
 
 namespace quillfern::testing {
 
@@ -78,9 +80,6 @@ inline constexpr const char* everydaySessions[] = {
 
 SessionResult runSession(const SessionOptions& options);
 
-// The rows `first` to `last` (1-based) of a snapshot, each ended by "\n".
-std::string rowsOf(const std::string& snapshot, int first, int last);
-
 struct BinaryResult {
     int status = 0;
     std::string standardOutput;
@@ -105,13 +104,5 @@ BinaryResult runProgramFile(const std::filesystem::path& program,
 std::set<std::string> librariesLoadedBy(const std::vector<std::string>& environment,
                                         const std::vector<std::string>& arguments,
                                         const std::filesystem::path& directory = {});
-
-// A fresh empty directory under the system's temporary directory.
-std::filesystem::path makeTemporaryDirectory();
-// The names of the files in `directory`, sorted: to see what a run left there.
-std::vector<std::string> namesIn(const std::filesystem::path& directory);
-
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& contents);
 
 }  // namespace quillfern::testing

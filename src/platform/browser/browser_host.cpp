@@ -67,8 +67,8 @@ void BrowserHost::present(const Console& console) {
         return colours;
     }();
     // Only the changed cells are converted and drawn: at the idle menu the clock's few cells
-    // change each second, and converting and putting the whole screen every time was most of
-    // what the page cost while nobody typed. The rectangle sent is the smallest that holds
+    // change each second, and converting and putting the whole screen every time would be most
+    // of what the page costs while nobody types. The rectangle sent is the smallest that holds
     // every changed band.
     const Console::Surface& surface = console.surface();
     PageFrame& frame = pageFrame();

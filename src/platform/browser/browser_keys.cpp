@@ -102,7 +102,7 @@ KeyPress pressOfKeyboardEvent(const BrowserKeyEvent& event) {
     if (event.code == "Pause" || event.key == "Cancel" ||
         (event.code == "ScrollLock" && event.control)) {
         // Ctrl+Pause is Ctrl+Break; so is Ctrl+Scroll Lock, for keyboards without Pause.
-        return KeyPress{"", event.control};
+        return event.control ? keys::breakKey() : keys::codelessKey();
     }
     if (isModifierOrLock(event.code)) return KeyPress{};
     if (const int number = functionKeyNumber(event.code)) {

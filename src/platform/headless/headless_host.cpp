@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "console/keys.h"
 #include "platform/os/clock.h"
 
 namespace quillfern {
@@ -59,7 +60,7 @@ std::vector<KeyPress> HeadlessHost::answerSignals() {
     if (options_.signals == nullptr) return {};
     if (options_.signals->shutdownRequested()) throw HostShutdown{};
     std::vector<KeyPress> breaks;
-    while (options_.signals->takeBreak()) breaks.push_back(KeyPress{"", true});
+    while (options_.signals->takeBreak()) breaks.push_back(keys::breakKey());
     return breaks;
 }
 

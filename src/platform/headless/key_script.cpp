@@ -55,8 +55,8 @@ const std::vector<NamedKey>& namedKeys() {
         {"Ctrl+End", keys::extendedKey(keys::ctrlEnd)},
         {"Ctrl+PgUp", keys::extendedKey(keys::ctrlPageUp)},
         {"Ctrl+PgDn", keys::extendedKey(keys::ctrlPageDown)},
-        {"Ctrl+Break", KeyPress{"", true}},
-        {"Shift", KeyPress{""}},
+        {"Ctrl+Break", keys::breakKey()},
+        {"Shift", keys::codelessKey()},
     };
     return table;
 }
@@ -141,7 +141,7 @@ struct ScriptCharacter {
 class Utf8Decoder {
   public:
     // The buffer is left unset, not zeroed: a short script fills a few bytes of it, and zeroing
-    // the whole 64 KB had the process given all its pages at every start.
+    // the whole 64 KB would have the process given all its pages at every start.
     Utf8Decoder(ScriptBytes& input, std::size_t bufferSize)
         : input_(input),
           bufferSize_(std::max<std::size_t>(bufferSize, 1)),
@@ -268,7 +268,7 @@ class KeyScriptReader::Parser {
             throw KeyScriptError(character.line, character.column,
                                  "\"" + shown + "\" is not a code page 437 character");
         }
-        return KeyPress{std::string(1, static_cast<char>(*code))};
+        return keys::ordinaryKey(*code);
     }
 
     // What stands between a "{" and its "}", or a literal "{" for "{{".

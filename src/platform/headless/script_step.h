@@ -48,11 +48,14 @@ class ScriptStepList : public ScriptSource {
     std::size_t next_ = 0;
 };
 
-// Raised when the program needs a key and the script has none left: the run ends (status 3).
+// Raised when the program needs a key and the script has none left: the run ends, with the exit
+// status below.
 class ScriptExhausted : public std::runtime_error {
   public:
     ScriptExhausted()
         : std::runtime_error("the key script ran out while the program waited for a key") {}
 };
+
+inline constexpr int scriptExhaustedStatus = 3;
 
 }  // namespace quillfern

@@ -29,7 +29,7 @@ constexpr std::size_t hexGlyphDigits = 2 * Font::glyphHeight;
 // read, with the reason in `problem`. A gzip-compressed file is inflated only as far as the
 // glyphs go, from a buffer of this function's own, by zlib opened then; a plain file is read as
 // it is, and without zlib (the web build, whose font is unpacked when the site is built) every
-// file is plain. Through gzread, its buffers and its inflating of the whole file were a
+// file is plain. Through gzread, its buffers and its inflating of the whole file would be a
 // noticeable part of a start.
 int readFontFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& problem) {
     std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),

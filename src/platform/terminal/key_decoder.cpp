@@ -75,7 +75,7 @@ std::optional<KeyPress> pressOf(NamedKey key, Modifiers modifiers) {
         case NamedKey::shiftTab:
             return keys::extendedKey(keys::shiftTab);
         case NamedKey::pause:
-            return KeyPress{"", true};
+            return keys::breakKey();
         case NamedKey::unknown:
             return std::nullopt;
         default:

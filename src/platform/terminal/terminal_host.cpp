@@ -22,6 +22,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/host_signals.h"
 #include "platform/os/input_host.h"
+#include "platform/os/system_call.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_frame.h"
@@ -154,14 +155,8 @@ class TerminalHost : public InputHost {
         released_ = false;
     }
 
-    void send(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t written = write(terminal_, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) return;
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
-    }
+    // A terminal that takes no more (gone with a hang-up) is left to the next read to find.
+    void send(std::string_view bytes) { writeWhole(terminal_, bytes); }
 
     bool fitsWhole() const { return rows_ >= Console::rows && columns_ >= Console::columns; }
     bool tooSmall() const { return tooSmallForAView(rows_, columns_); }
@@ -198,7 +193,7 @@ class TerminalHost : public InputHost {
     // Reads what the terminal has sent, without waiting, and acts on the signals that came.
     void collectInput() override {
         if (signals_.takeResize()) applyResize();
-        while (signals_.takeBreak()) accept({KeyPress{"", true}});
+        while (signals_.takeBreak()) accept({keys::breakKey()});
         if (!released_) readTerminal();
         accept(decoder_.expire(SteadyClock::now()));
         if (signals_.shutdownRequested()) throw HostShutdown{};

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <string_view>
+
+#include "platform/os/system_call.h"
 
 namespace quillfern {
 
@@ -28,13 +31,7 @@ std::terminate_handler previousTerminate = nullptr;
 
 void restoreTerminal() {
     if (!armed.exchange(false)) return;
-    const std::size_t length = restoreLength.load();
-    std::size_t written = 0;
-    while (written < length) {
-        const ssize_t count = write(terminalDescriptor, restoreBytes + written, length - written);
-        if (count <= 0) break;
-        written += static_cast<std::size_t>(count);
-    }
+    writeWhole(terminalDescriptor, std::string_view(restoreBytes, restoreLength.load()));
     tcsetattr(terminalDescriptor, TCSANOW, &foundSettings);
 }
 

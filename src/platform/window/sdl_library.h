@@ -1,7 +1,7 @@
-// SDL2, loaded when the window is first wanted rather than linked into the program. Linking it
-// makes every start pay for loading SDL's forty-odd libraries (sound servers, X11, Wayland),
-// which more than doubled the terminal's start-up; loaded here, only a window run pays, and a
-// machine without SDL still runs in the terminal. Only the functions the window host calls are
+// SDL2, loaded when the window is first wanted rather than linked into the program. Linked, it
+// would make every start pay for loading SDL's forty-odd libraries (sound servers, X11,
+// Wayland), more than doubling the terminal's start-up; loaded here, only a window run pays, and
+// a machine without SDL still runs in the terminal. Only the functions the window host calls are
 // looked up; SDL's headers give their types.
 #pragma once
 

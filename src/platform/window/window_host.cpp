@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/palette.h"
 #include "platform/os/clock.h"
 #include "platform/os/host_signals.h"
@@ -393,7 +394,7 @@ class WindowHost : public InputHost {
             handle(event);
         // SDL queues a key's text input together with its key-down.
         settleAltGraph();
-        while (signals_.takeBreak()) ready().push_back(KeyPress{"", true});
+        while (signals_.takeBreak()) ready().push_back(keys::breakKey());
         // On X11 the wait drains the signals' pipe when it wakes on it.
         if (xConnection_ < 0) signals_.drainWake();
         if (signals_.shutdownRequested()) closing_ = true;

@@ -123,7 +123,7 @@ KeyDownOutcome pressOfKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod
     if (isModifierOrLock(scancode)) return {KeyPress{}, FollowingText::keep};
     if (scancode == SDL_SCANCODE_PAUSE) {
         // Ctrl+Pause is Ctrl+Break; Pause alone has no code.
-        if (control) return {KeyPress{"", true}, text};
+        if (control) return {keys::breakKey(), text};
         return {std::nullopt, text};
     }
     if (key >= SDLK_F1 && key <= SDLK_F12) {
