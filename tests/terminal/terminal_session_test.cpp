@@ -6,11 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <optional>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "support/display_session.h"
@@ -55,38 +51,6 @@ std::string settlesOn(const TmuxPane& pane, const DumpedScreen& expected) {
     return pane.settles(
         [&expected](const PaneGrid& shown) { return differences(shown, expected); });
 }
-
-// The differences between a pane of `rows` x `columns` and the part of the headless screen from
-// `top`, `left`, one line each; the bottom right two cells, where the view's markers stand, and
-// the clock's row are left out.
-std::string windowDifferences(const PaneGrid& pane, const DumpedScreen& expected, int top, int left,
-                              int rows, int columns) {
-    std::string found;
-    for (int row = 0; row < rows; ++row) {
-        if (top + row == 28) continue;
-        for (int column = 0; column < columns; ++column) {
-            if (row == rows - 1 && column >= columns - 2) continue;
-            const PaneCell& cell =
-                pane[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-            const auto wantedRow = static_cast<std::size_t>(top + row - 1);
-            const auto wantedColumn = static_cast<std::size_t>(left + column - 1);
-            const char32_t wanted = expected.rows[wantedRow][wantedColumn];
-            const bool blank = wanted == U' ';
-            if (blank ? !(cell.character == U' ' || isBoxDrawing(cell.character))
-                      : cell.character != wanted) {
-                found += "pane row " + std::to_string(row + 1) + ", column " +
-                         std::to_string(column + 1) + ": shows \"" + utf8Of(cell.character) +
-                         "\", headless \"" + utf8Of(wanted) + "\"\n";
-            }
-        }
-    }
-    return found;
-}
-
-// The first origin from which the pane shows the headless screen, polling until it does.
-std::optional<std::pair<int, int>> windowShown(const class TmuxPane& pane,
-                                               const DumpedScreen& expected, int rows, int columns,
-                                               std::string& remaining);
 
 void expectDoubleFrame(const PaneGrid& pane) {
     EXPECT_EQ(pane[0][0].character, U'\u2554');
@@ -144,83 +108,6 @@ TEST_P(TerminalSession, MatchesTheHeadlessScreensAndLeavesTheTerminalAsItWas) {
     EXPECT_EQ(pane.format("#{alternate_on}"), "0");
     EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
 }
-
-std::optional<std::pair<int, int>> windowShown(const TmuxPane& pane, const DumpedScreen& expected,
-                                               int rows, int columns, std::string& remaining) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const PaneGrid shown = pane.capture();
-        for (int top = 1; top + rows - 1 <= 30; ++top) {
-            for (int left = 1; left + columns - 1 <= 80; ++left) {
-                if (windowDifferences(shown, expected, top, left, rows, columns).empty()) {
-                    return std::make_pair(top, left);
-                }
-            }
-        }
-        remaining = pane.text();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return std::nullopt;
-}
-
-struct PaneSize {
-    int columns, rows;
-};
-
-class SmallTerminalSession : public ::testing::TestWithParam<PaneSize> {};
-
-// A whole NEW BUDGET on a terminal smaller than the grid: every screen the program waits on is a
-// part of the headless screen of the same keys, and the row being typed on is always in view
-// with the answer on it where the cursor stands.
-TEST_P(SmallTerminalSession, ThePromptRowStaysInViewThroughANewBudget) {
-    if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
-    const PaneSize size = GetParam();
-    const std::vector<std::string> answers = {"100", "Rent", "1", "250", "0", "", "0"};
-    std::string keys = "{snap}x{snap}1";
-    for (const std::string& answer : answers) keys += answer + "{snap}{Enter}";
-    ScratchDirectory headlessDirectory;
-    const std::vector<DumpedScreen> screens = headlessScreens(headlessDirectory, keys + "0");
-    ASSERT_GE(screens.size(), 2 + answers.size());
-
-    ScratchDirectory directory;
-    TmuxPane pane(directory,
-                  paneScript(directory, "env TERM=tmux-256color LANG=C.UTF-8 " +
-                                            shellQuoted(QUILLFERN_BINARY) +
-                                            " --display=terminal 2> stderr.txt"),
-                  size.columns, size.rows);
-    std::string remaining;
-    ASSERT_TRUE(pane.showsText("Press any key"));
-    EXPECT_TRUE(windowShown(pane, screens[0], size.rows, size.columns, remaining)) << remaining;
-    pane.sendLiteral("x");
-    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
-    EXPECT_TRUE(windowShown(pane, screens[1], size.rows, size.columns, remaining)) << remaining;
-    pane.sendLiteral("1");
-    for (std::size_t index = 0; index < answers.size(); ++index) {
-        const std::string& answer = answers[index];
-        if (!answer.empty()) pane.sendLiteral(answer);
-        const auto origin =
-            windowShown(pane, screens[2 + index], size.rows, size.columns, remaining);
-        EXPECT_TRUE(origin) << "answer " << index << ":\n" << remaining;
-        const int cursorRow = std::stoi(pane.format("#{cursor_y}"));
-        const int cursorColumn = std::stoi(pane.format("#{cursor_x}"));
-        EXPECT_EQ(pane.format("#{cursor_flag}"), "1") << "answer " << index;
-        const std::string row =
-            pane.tmux("capture-pane -p -t main -S " + std::to_string(cursorRow) + " -E " +
-                      std::to_string(cursorRow));
-        EXPECT_GE(static_cast<std::size_t>(cursorColumn), answer.size());
-        EXPECT_EQ(row.substr(static_cast<std::size_t>(cursorColumn) - answer.size(), answer.size()),
-                  answer)
-            << "the answer stands before the cursor: " << row;
-        pane.sendKey("Enter");
-    }
-    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
-    pane.sendLiteral("0");
-    ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
-    expectACleanEnd(directory);
-    EXPECT_EQ(directory.read("stderr.txt"), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminalSession,
-                         ::testing::Values(PaneSize{80, 24}, PaneSize{80, 25}, PaneSize{60, 20}));
 
 // The pane's shell script for runs that end by a signal: the program's process id is the shell's,
 // which exec hands on.

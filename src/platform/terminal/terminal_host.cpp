@@ -163,7 +163,6 @@ class TerminalHost : public InputHost {
         }
     }
 
-    bool fitsWhole() const { return rows_ >= Console::rows && columns_ >= Console::columns; }
     bool tooSmall() const { return tooSmallForAView(rows_, columns_); }
 
     void draw() {
@@ -171,8 +170,8 @@ class TerminalHost : public InputHost {
         if (tooSmall()) {
             view_ = tooSmallView(rows_, columns_);
         } else {
-            origin_ = fitsWhole() ? ViewOrigin{} : followFocus(origin_, rows_, columns_, focus_);
-            view_ = viewOf(*frame_, shape_, origin_, rows_, columns_);
+            place_ = placeView(place_, *frame_, focus_, rows_, columns_);
+            view_ = viewOf(*frame_, shape_, place_, columns_);
         }
         output_.clear();
         screen_->update(view_, rows_, columns_, output_);
@@ -267,7 +266,7 @@ class TerminalHost : public InputHost {
     const TerminalFrame* frame_ = nullptr;
     MarkShape shape_ = MarkShape::wholeCell;
     CellPosition focus_;
-    ViewOrigin origin_;
+    ViewPlace place_;
     TerminalView view_;
     std::string output_;
 };
