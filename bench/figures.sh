@@ -339,7 +339,7 @@ def terminal():
     for what, environment, rows, columns, goal in (
             ("`tmux-256color`", base_environment, 30, 80, 4),
             ("`xterm-256color`", dict(base_environment, TERM="xterm-256color"), 30, 80, 4),
-            ("the view of an 80 x 24 terminal", base_environment, 24, 80, 32),
+            ("the view of an 80 x 24 terminal", base_environment, 24, 80, 4),
             ("`LANG=C` (not UTF-8)", dict(base_environment, LANG="C"), 30, 80, 32)):
         counts = typed_bytes(environment, rows, columns)
         mean = statistics.mean(counts)

@@ -172,35 +172,42 @@ std::string helpLocations() {
 
 }  // namespace
 
+// Every line fits a terminal of 80 columns without reaching its last column, where many
+// terminals wrap; only the installed help's places are printed whole, however long.
 std::string usageText() {
-    return "usage: quillfern [--display=headless|terminal|window] [--keys=FILE] [--screen=FILE]\n"
-           "                 [--colors=FILE] [--png=FILE] [--clock=YYYY-MM-DDTHH:MM:SS.hh]\n"
-           "                 [--console-redirected] [--printer=DEST] [-h|--help] [-V|--version]\n"
+    return "usage: quillfern [--display=headless|terminal|window] [--keys=FILE]\n"
+           "                 [--screen=FILE] [--colors=FILE] [--png=FILE]\n"
+           "                 [--clock=YYYY-MM-DDTHH:MM:SS.hh] [--console-redirected]\n"
+           "                 [--printer=DEST] [-h|--help] [-V|--version]\n"
            "\n"
-           "A weekly budget worksheet for the keyboard. BUDGET.DAT is looked up in the current\n"
-           "directory. HELP shows READAT.TXT from the current directory, else the copy installed\n"
-           "with the program:\n" +
+           "A weekly budget worksheet for the keyboard. BUDGET.DAT is looked up in the\n"
+           "current directory. HELP shows READAT.TXT from the current directory, else the\n"
+           "copy installed with the program:\n" +
            helpLocations() +
            "\n"
-           "  --display=KIND         where the screen is shown: headless (no display; driven by\n"
-           "                         --keys), terminal or window\n"
-           "  --keys=FILE            a key script driving the run (- for standard input); the run\n"
-           "                         ends with status 3 when the program needs a key it lacks\n"
-           "  --screen=FILE          writes each {snap} and the last screen as 30 lines of text\n"
-           "  --colors=FILE          the same snapshots as colour digits, . for a blank cell\n"
-           "  --png=FILE             writes the last screen as a 640x480 PNG\n"
-           "  --clock=MOMENT         the clock starts at MOMENT and stands still\n"
-           "  --console-redirected   a fatal report goes to standard output and no key is awaited\n"
-           "  --printer=DEST         where printing goes: a path, a PDF document (a path ending\n"
-           "                         in .pdf), or |COMMAND to pipe to a command; by default\n"
-           "                         /dev/lp0, else the print spooler, else BUDGET.PDF\n"
-           "  -h, --help             prints this text\n"
-           "  -V, --version          prints the version\n"
+           "  --display=KIND        where the screen is shown: headless (no display; driven\n"
+           "                        by --keys), terminal or window\n"
+           "  --keys=FILE           a key script driving the run (- for standard input);\n"
+           "                        the run ends with status 3 when the program needs a key\n"
+           "                        it lacks\n"
+           "  --screen=FILE         writes each {snap} and the last screen as 30 lines of\n"
+           "                        text\n"
+           "  --colors=FILE         the same snapshots as colour digits, . for a blank cell\n"
+           "  --png=FILE            writes the last screen as a 640x480 PNG\n"
+           "  --clock=MOMENT        the clock starts at MOMENT and stands still\n"
+           "  --console-redirected  a fatal report goes to standard output and no key is\n"
+           "                        awaited\n"
+           "  --printer=DEST        where printing goes: a path, a PDF document (a path\n"
+           "                        ending in .pdf), or |COMMAND to pipe to a command; by\n"
+           "                        default /dev/lp0, else the print spooler, else\n"
+           "                        BUDGET.PDF\n"
+           "  -h, --help            prints this text\n"
+           "  -V, --version         prints the version\n"
            "\n"
-           "A value may also follow its option as the next argument (--display terminal), and a\n"
-           "long option may be shortened to any start that no other option shares (--disp).\n"
-           "--keys, --screen, --colors, --png, --clock and --console-redirected are for\n"
-           "--display=headless.\n";
+           "A value may also follow its option as the next argument (--display terminal),\n"
+           "and a long option may be shortened to any start that no other option shares\n"
+           "(--disp). --keys, --screen, --colors, --png, --clock and --console-redirected\n"
+           "are for --display=headless.\n";
 }
 
 }  // namespace quillfern

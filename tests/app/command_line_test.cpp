@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/installed_help.h"
 
 namespace quillfern {
 namespace {
@@ -96,6 +100,20 @@ TEST(CommandLine, RejectsBadLinesWithOneClearLine) {
         } catch (const CommandLineError& error) {
             EXPECT_STREQ(error.what(), bad.message);
         }
+    }
+}
+
+// --help fits a terminal of 80 columns without wrapping: a line that reaches the last column
+// wraps on many terminals. The installed help's places are printed whole, as they are.
+TEST(CommandLine, HelpLinesFitEightyColumns) {
+    const std::vector<std::string> places = installedHelpFiles();
+    std::istringstream text(usageText());
+    for (std::string line; std::getline(text, line);) {
+        if (std::ranges::find(places, line.substr(std::min<std::size_t>(2, line.size()))) !=
+            places.end()) {
+            continue;
+        }
+        EXPECT_LE(line.size(), 79u) << line;
     }
 }
 

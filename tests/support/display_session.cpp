@@ -91,13 +91,15 @@ std::vector<std::string> linesOf(const std::string& text) {
 }  // namespace
 
 std::vector<DumpedScreen> headlessScreens(const ScratchDirectory& directory,
-                                          const std::string& keys, const std::string& pngFile) {
+                                          const std::string& keys, const std::string& pngFile,
+                                          const std::vector<std::string>& options) {
     directory.write("keys.txt", keys);
     std::string command =
         "cd " + shellQuoted(directory.path()) + " && " + shellQuoted(QUILLFERN_BINARY) +
         " --display=headless --keys=keys.txt --screen=screen.txt --colors=colours.txt"
         " --clock=2026-12-22T10:15:42.00";
     if (!pngFile.empty()) command += " --png=" + shellQuoted(pngFile);
+    for (const std::string& option : options) command += " " + shellQuoted(option);
     runCommand(command + " >/dev/null 2>&1");
     const std::vector<std::string> text = linesOf(directory.read("screen.txt"));
     const std::vector<std::string> colours = linesOf(directory.read("colours.txt"));

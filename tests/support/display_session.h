@@ -42,9 +42,11 @@ struct DumpedScreen {
 };
 
 // Runs the program headless in `directory` with the key script `keys` and a standing clock;
-// returns its snapshots, then its last screen. `pngFile`, when given, receives the last picture.
+// returns its snapshots, then its last screen. `pngFile`, when given, receives the last picture;
+// `options` are added to the command line.
 std::vector<DumpedScreen> headlessScreens(const ScratchDirectory& directory,
-                                          const std::string& keys, const std::string& pngFile = "");
+                                          const std::string& keys, const std::string& pngFile = "",
+                                          const std::vector<std::string>& options = {});
 
 // UTF-8 to code points.
 std::u32string decodeUtf8(const std::string& text);

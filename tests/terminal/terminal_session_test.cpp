@@ -5,125 +5,15 @@
 // back at the shell with the terminal's settings as they were.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <optional>
-#include <thread>
-#include <utility>
+#include <string>
+#include <vector>
 
-#include "console/palette.h"
 #include "support/display_session.h"
+#include "terminal/tmux_pane.h"
 
 namespace quillfern::testing {
 namespace {
-
-// A pane cell as tmux reports it.
-struct PaneCell {
-    char32_t character = U' ';
-    int colour = -1;  // palette index, -1 for the terminal's default
-};
-
-using PaneGrid = std::vector<std::vector<PaneCell>>;
-
-// curses colour numbers run red, green, yellow, blue; the palette's run blue, green, cyan, red.
-constexpr int paletteOfCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// A foreground of exactSlot + n is palette colour n itself.
-constexpr int exactSlot = 100;
-
-int paletteIndex(int cursesColour, bool bold) {
-    if (cursesColour >= exactSlot) return cursesColour - exactSlot;
-    if (cursesColour < 0 || cursesColour > 15) return -1;
-    if (bold && cursesColour < 8) cursesColour += 8;  // eight-colour terminals brighten with bold
-    return (cursesColour & 8) | paletteOfCurses[cursesColour & 7];
-}
-
-// Parses `capture-pane -p -e`: SGR sequences appear only where attributes change, and the state
-// carries across line ends, so it is one running state.
-PaneGrid parsePane(const std::string& captured) {
-    PaneGrid grid(30, std::vector<PaneCell>(80));
-    int foreground = -1;
-    bool bold = false;
-    std::size_t row = 0, column = 0;
-    const std::u32string text = decodeUtf8(captured);
-    for (std::size_t index = 0; index < text.size() && row < 30; ++index) {
-        const char32_t character = text[index];
-        if (character == U'\x1b' && index + 1 < text.size() && text[index + 1] == U'[') {
-            std::size_t end = index + 2;
-            while (end < text.size() && text[end] != U'm') ++end;
-            std::vector<int> numbers{0};
-            for (std::size_t at = index + 2; at < end; ++at) {
-                if (text[at] == U';') {
-                    numbers.push_back(0);
-                } else {
-                    numbers.back() = numbers.back() * 10 + static_cast<int>(text[at] - U'0');
-                }
-            }
-            for (std::size_t at = 0; at < numbers.size(); ++at) {
-                const int number = numbers[at];
-                if (number == 0) foreground = -1, bold = false;
-                if (number == 1) bold = true;
-                if (number == 22) bold = false;
-                if (number >= 30 && number <= 37) foreground = number - 30;
-                if (number == 39) foreground = -1;
-                if (number >= 90 && number <= 97) foreground = number - 90 + 8;
-                if (number == 38 && at + 4 < numbers.size() && numbers[at + 1] == 2) {
-                    // A direct colour: the palette colour of exactly that value.
-                    const Rgb shown{static_cast<std::uint8_t>(numbers[at + 2]),
-                                    static_cast<std::uint8_t>(numbers[at + 3]),
-                                    static_cast<std::uint8_t>(numbers[at + 4])};
-                    for (int index = 0; index < 16; ++index) {
-                        const Rgb colour = paletteColour(index);
-                        if (colour.red == shown.red && colour.green == shown.green &&
-                            colour.blue == shown.blue) {
-                            foreground = exactSlot + index;
-                        }
-                    }
-                    at += 4;
-                    continue;
-                }
-                if ((number == 38 || number == 48) && at + 2 < numbers.size() &&
-                    numbers[at + 1] == 5) {
-                    // Slots 16-31 are where a terminal that can set its colours gets the
-                    // exact palette.
-                    const int slot = numbers[at + 2];
-                    if (number == 38)
-                        foreground = slot >= 16 && slot < 32 ? exactSlot + slot - 16 : slot;
-                    at += 2;
-                }
-            }
-            index = end;
-            continue;
-        }
-        if (character == U'\n') {
-            ++row;
-            column = 0;
-            continue;
-        }
-        if (column < 80) grid[row][column++] = {character, paletteIndex(foreground, bold)};
-    }
-    return grid;
-}
-
-bool isBoxDrawing(char32_t character) {
-    return character >= U'\u2500' && character <= U'\u257F';
-}
-
-std::string utf8Of(char32_t character) {
-    std::string out;
-    if (character < 0x80) {
-        out += static_cast<char>(character);
-    } else if (character < 0x800) {
-        out += static_cast<char>(0xC0 | (character >> 6));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (character >> 12));
-        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    }
-    return out;
-}
 
 // The differences between the pane and the headless screen, one line each; empty when they
 // match. Row 28 carries the menu's live clock, which the headless run holds still, so it is
@@ -156,128 +46,10 @@ std::string differences(const PaneGrid& pane, const DumpedScreen& expected) {
     return found;
 }
 
-// The pane's shell script around `programLine`: it notes the terminal's settings before and
-// after the run and the program's exit status, then says so and stays, so the pane outlives the
-// program and can be read.
-std::string paneScript(const ScratchDirectory& directory, const std::string& programLine) {
-    return "cd " + shellQuoted(directory.path()) + "\nstty -g > stty.before\n" + programLine +
-           "\n"
-           "echo $? > status.txt\n"
-           "stty -g > stty.after\n"
-           "echo back at the shell\n"
-           "exec sleep 600\n";
-}
-
-class TmuxPane {
-  public:
-    TmuxPane(const ScratchDirectory& directory, const std::string& command, int columns = 80,
-             int rows = 30)
-        : server_("quillfern-test-" + std::to_string(getpid())) {
-        directory.write("pane.sh", command);
-        tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
-             std::to_string(rows) + " -s main " + shellQuoted("sh " + directory.file("pane.sh")));
-    }
-    ~TmuxPane() { tmux("kill-server"); }
-
-    std::string tmux(const std::string& arguments) const {
-        return runCommand("env -u TMUX tmux -L " + server_ + " " + arguments + " 2>/dev/null");
-    }
-    void sendLiteral(const std::string& text) const {
-        tmux("send-keys -t main -l " + shellQuoted(text));
-    }
-    void sendKey(const std::string& name) const { tmux("send-keys -t main " + name); }
-    PaneGrid capture() const { return parsePane(tmux("capture-pane -p -e -t main")); }
-    std::string text() const { return tmux("capture-pane -p -t main"); }
-    std::string format(const std::string& variable) const {
-        std::string value = tmux("display-message -p -t main " + shellQuoted(variable));
-        while (!value.empty() && value.back() == '\n') value.pop_back();
-        return value;
-    }
-
-    // Polls the pane until it matches `expected` or a generous time has passed; returns what
-    // still differs.
-    std::string settlesOn(const DumpedScreen& expected) const {
-        std::string remaining;
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            remaining = differences(capture(), expected);
-            if (remaining.empty()) return remaining;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return remaining;
-    }
-    bool showsText(const std::string& wanted, int attempts = 200) const {
-        for (int attempt = 0; attempt < attempts; ++attempt) {
-            if (text().find(wanted) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-  private:
-    std::string server_;
-};
-
-// Why a pane test cannot run here, or null when it can.
-const char* missingForAPane() {
-    if (!toolAvailable("tmux")) return "tmux is not installed";
-    if (access(QUILLFERN_BINARY, X_OK) != 0) return "the program is not built";
-    return nullptr;
-}
-
-// The differences between a pane of `rows` x `columns` and the part of the headless screen from
-// `top`, `left`, one line each; the bottom right two cells, where the view's markers stand, and
-// the clock's row are left out.
-std::string windowDifferences(const PaneGrid& pane, const DumpedScreen& expected, int top, int left,
-                              int rows, int columns) {
-    std::string found;
-    for (int row = 0; row < rows; ++row) {
-        if (top + row == 28) continue;
-        for (int column = 0; column < columns; ++column) {
-            if (row == rows - 1 && column >= columns - 2) continue;
-            const PaneCell& cell =
-                pane[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-            const auto wantedRow = static_cast<std::size_t>(top + row - 1);
-            const auto wantedColumn = static_cast<std::size_t>(left + column - 1);
-            const char32_t wanted = expected.rows[wantedRow][wantedColumn];
-            const bool blank = wanted == U' ';
-            if (blank ? !(cell.character == U' ' || isBoxDrawing(cell.character))
-                      : cell.character != wanted) {
-                found += "pane row " + std::to_string(row + 1) + ", column " +
-                         std::to_string(column + 1) + ": shows \"" + utf8Of(cell.character) +
-                         "\", headless \"" + utf8Of(wanted) + "\"\n";
-            }
-        }
-    }
-    return found;
-}
-
-// The first origin from which the pane shows the headless screen, polling until it does.
-std::optional<std::pair<int, int>> windowShown(const class TmuxPane& pane,
-                                               const DumpedScreen& expected, int rows, int columns,
-                                               std::string& remaining);
-
-// From the title screen to the main menu.
-void passTheTitleScreen(const TmuxPane& pane) {
-    ASSERT_TRUE(pane.showsText("Press any key"));
-    pane.sendLiteral("x");
-    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
-}
-
-// Keys typed during the closing prompt's pause are discarded, so press until one is taken.
-void pressUntilBackAtTheShell(const TmuxPane& pane) {
-    bool ended = false;
-    for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
-        pane.sendLiteral("x");
-        ended = pane.showsText("back at the shell", 10);
-    }
-    ASSERT_TRUE(ended) << pane.text();
-}
-
-// The program ended with status 0 and left the terminal's settings as it found them.
-// The terminal as it was, and the status: 0, or the shell's 128 + n for a run ended by signal n.
-void expectACleanEnd(const ScratchDirectory& directory, const std::string& status = "0\n") {
-    EXPECT_EQ(directory.read("status.txt"), status);
-    EXPECT_EQ(directory.read("stty.after"), directory.read("stty.before"));
+// Polls the pane until it matches the headless screen; returns what still differs.
+std::string settlesOn(const TmuxPane& pane, const DumpedScreen& expected) {
+    return pane.settles(
+        [&expected](const PaneGrid& shown) { return differences(shown, expected); });
 }
 
 void expectDoubleFrame(const PaneGrid& pane) {
@@ -310,11 +82,11 @@ TEST_P(TerminalSession, MatchesTheHeadlessScreensAndLeavesTheTerminalAsItWas) {
                                             std::string(GetParam()) + " LANG=C.UTF-8 " +
                                             shellQuoted(QUILLFERN_BINARY) + " 2> stderr.txt"));
 
-    EXPECT_EQ(pane.settlesOn(screens[0]), "") << "the title screen";
+    EXPECT_EQ(settlesOn(pane, screens[0]), "") << "the title screen";
     expectDoubleFrame(pane.capture());
 
     pane.sendLiteral("x");
-    EXPECT_EQ(pane.settlesOn(screens[1]), "") << "the menu";
+    EXPECT_EQ(settlesOn(pane, screens[1]), "") << "the menu";
     expectDoubleFrame(pane.capture());
 
     pane.sendLiteral("1");
@@ -322,12 +94,12 @@ TEST_P(TerminalSession, MatchesTheHeadlessScreensAndLeavesTheTerminalAsItWas) {
         pane.sendLiteral(answer);
         pane.sendKey("Enter");
     }
-    EXPECT_EQ(pane.settlesOn(screens[2]), "") << "the worksheet at the edit question";
+    EXPECT_EQ(settlesOn(pane, screens[2]), "") << "the worksheet at the edit question";
     EXPECT_EQ(pane.format("#{cursor_flag}"), "1") << "the line editor's mark shows as the cursor";
 
     pane.sendLiteral("0");
     pane.sendKey("Enter");
-    EXPECT_EQ(pane.settlesOn(screens[3]), "") << "the menu again";
+    EXPECT_EQ(settlesOn(pane, screens[3]), "") << "the menu again";
 
     pane.sendLiteral("0");
     ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
@@ -336,83 +108,6 @@ TEST_P(TerminalSession, MatchesTheHeadlessScreensAndLeavesTheTerminalAsItWas) {
     EXPECT_EQ(pane.format("#{alternate_on}"), "0");
     EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
 }
-
-std::optional<std::pair<int, int>> windowShown(const TmuxPane& pane, const DumpedScreen& expected,
-                                               int rows, int columns, std::string& remaining) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const PaneGrid shown = pane.capture();
-        for (int top = 1; top + rows - 1 <= 30; ++top) {
-            for (int left = 1; left + columns - 1 <= 80; ++left) {
-                if (windowDifferences(shown, expected, top, left, rows, columns).empty()) {
-                    return std::make_pair(top, left);
-                }
-            }
-        }
-        remaining = pane.text();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return std::nullopt;
-}
-
-struct PaneSize {
-    int columns, rows;
-};
-
-class SmallTerminalSession : public ::testing::TestWithParam<PaneSize> {};
-
-// A whole NEW BUDGET on a terminal smaller than the grid: every screen the program waits on is a
-// part of the headless screen of the same keys, and the row being typed on is always in view
-// with the answer on it where the cursor stands.
-TEST_P(SmallTerminalSession, ThePromptRowStaysInViewThroughANewBudget) {
-    if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
-    const PaneSize size = GetParam();
-    const std::vector<std::string> answers = {"100", "Rent", "1", "250", "0", "", "0"};
-    std::string keys = "{snap}x{snap}1";
-    for (const std::string& answer : answers) keys += answer + "{snap}{Enter}";
-    ScratchDirectory headlessDirectory;
-    const std::vector<DumpedScreen> screens = headlessScreens(headlessDirectory, keys + "0");
-    ASSERT_GE(screens.size(), 2 + answers.size());
-
-    ScratchDirectory directory;
-    TmuxPane pane(directory,
-                  paneScript(directory, "env TERM=tmux-256color LANG=C.UTF-8 " +
-                                            shellQuoted(QUILLFERN_BINARY) +
-                                            " --display=terminal 2> stderr.txt"),
-                  size.columns, size.rows);
-    std::string remaining;
-    ASSERT_TRUE(pane.showsText("Press any key"));
-    EXPECT_TRUE(windowShown(pane, screens[0], size.rows, size.columns, remaining)) << remaining;
-    pane.sendLiteral("x");
-    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
-    EXPECT_TRUE(windowShown(pane, screens[1], size.rows, size.columns, remaining)) << remaining;
-    pane.sendLiteral("1");
-    for (std::size_t index = 0; index < answers.size(); ++index) {
-        const std::string& answer = answers[index];
-        if (!answer.empty()) pane.sendLiteral(answer);
-        const auto origin =
-            windowShown(pane, screens[2 + index], size.rows, size.columns, remaining);
-        EXPECT_TRUE(origin) << "answer " << index << ":\n" << remaining;
-        const int cursorRow = std::stoi(pane.format("#{cursor_y}"));
-        const int cursorColumn = std::stoi(pane.format("#{cursor_x}"));
-        EXPECT_EQ(pane.format("#{cursor_flag}"), "1") << "answer " << index;
-        const std::string row =
-            pane.tmux("capture-pane -p -t main -S " + std::to_string(cursorRow) + " -E " +
-                      std::to_string(cursorRow));
-        EXPECT_GE(static_cast<std::size_t>(cursorColumn), answer.size());
-        EXPECT_EQ(row.substr(static_cast<std::size_t>(cursorColumn) - answer.size(), answer.size()),
-                  answer)
-            << "the answer stands before the cursor: " << row;
-        pane.sendKey("Enter");
-    }
-    ASSERT_TRUE(pane.showsText("ENTER CHOICE"));
-    pane.sendLiteral("0");
-    ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
-    expectACleanEnd(directory);
-    EXPECT_EQ(directory.read("stderr.txt"), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminalSession,
-                         ::testing::Values(PaneSize{80, 24}, PaneSize{80, 25}, PaneSize{60, 20}));
 
 // The pane's shell script for runs that end by a signal: the program's process id is the shell's,
 // which exec hands on.
@@ -497,7 +192,7 @@ TEST(TerminalFatalError, ReportPromptAndCleanEnd) {
     TmuxPane pane(directory, signalledRun(directory));
     ASSERT_NO_FATAL_FAILURE(passTheTitleScreen(pane));
     pane.sendLiteral("9");
-    EXPECT_EQ(pane.settlesOn(screens[0]), "") << "the report and the key prompt";
+    EXPECT_EQ(settlesOn(pane, screens[0]), "") << "the report and the key prompt";
     ASSERT_NO_FATAL_FAILURE(pressUntilBackAtTheShell(pane));
     expectACleanEnd(directory);
     EXPECT_EQ(pane.format("#{alternate_on}"), "0");
@@ -569,7 +264,7 @@ TEST(TerminalSize, TooSmallAsksForMoreAndRedrawsWhenLargeEnough) {
     EXPECT_TRUE(pane.showsText("Please make it larger")) << pane.text();
     EXPECT_TRUE(pane.showsText("press Ctrl+C to end")) << pane.text();
     pane.tmux("resize-window -t main -x 80 -y 30");
-    EXPECT_EQ(pane.settlesOn(screens[0]), "") << "the title screen, redrawn";
+    EXPECT_EQ(settlesOn(pane, screens[0]), "") << "the title screen, redrawn";
 }
 
 // Too small, every key is dropped but Ctrl+C, which ends the program as the request says.

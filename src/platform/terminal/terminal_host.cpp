@@ -158,7 +158,6 @@ class TerminalHost : public InputHost {
     // A terminal that takes no more (gone with a hang-up) is left to the next read to find.
     void send(std::string_view bytes) { writeWhole(terminal_, bytes); }
 
-    bool fitsWhole() const { return rows_ >= Console::rows && columns_ >= Console::columns; }
     bool tooSmall() const { return tooSmallForAView(rows_, columns_); }
 
     void draw() {
@@ -166,8 +165,8 @@ class TerminalHost : public InputHost {
         if (tooSmall()) {
             view_ = tooSmallView(rows_, columns_);
         } else {
-            origin_ = fitsWhole() ? ViewOrigin{} : followFocus(origin_, rows_, columns_, focus_);
-            view_ = viewOf(*frame_, shape_, origin_, rows_, columns_);
+            place_ = placeView(place_, *frame_, focus_, rows_, columns_);
+            view_ = viewOf(*frame_, shape_, place_, columns_);
         }
         output_.clear();
         screen_->update(view_, rows_, columns_, output_);
@@ -262,7 +261,7 @@ class TerminalHost : public InputHost {
     const TerminalFrame* frame_ = nullptr;
     MarkShape shape_ = MarkShape::wholeCell;
     CellPosition focus_;
-    ViewOrigin origin_;
+    ViewPlace place_;
     TerminalView view_;
     std::string output_;
 };

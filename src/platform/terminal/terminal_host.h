@@ -4,7 +4,7 @@
 // same terminal and decoded by TerminalKeyDecoder. Only the cells that changed are sent, and
 // every character sent comes from the grid through the code page 437 table, so no byte of a file
 // or a typed line reaches the terminal raw. A terminal smaller than the grid shows the part of it
-// around the text cursor.
+// that TerminalView chooses: the rows that show something, else those around the text cursor.
 #pragma once
 
 #include <memory>
