@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "support/display_session.h"
-#include "support/session.h"
+#include "support/test_files.h"
 #include "terminal/tmux_pane.h"
 
 namespace quillfern::testing {
