@@ -39,6 +39,12 @@ class StoredBudget {
 void writeBudgetFile(const BudgetSheet& sheet, FileChannel& channel, const std::string& name,
                      CallSite site = CallSite::current());
 
+// One expense record read from the channel open for reading into `expense`: the description,
+// then the four week amounts, each stored the moment it is read. OPEN BUDGET's reading, also
+// for a host that checks a file is a budget before it takes its place.
+void readExpenseRecord(FileChannel& channel, ExpenseRow& expense,
+                       CallSite site = CallSite::current());
+
 // Main-menu key 3: a cleared screen, the file written, and nothing else shown.
 void saveBudget(Console& console, const BudgetSheet& sheet, FileChannel& channel,
                 StoredBudget& stored);
