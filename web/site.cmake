@@ -39,7 +39,10 @@ target_link_options(quillfern PRIVATE
 # (GPL, so served as its own file, not compiled in), unpacked here because the browser build
 # has no zlib.
 set(console_font /usr/share/consolefonts/default8x16.psf.gz)
-set(page_files index.html page.js style.css notice.js storage.js budget_open.js)
+set(page_files index.html style.css)
+# The page's scripts, each after those it builds on, served as the one page.js: a request for
+# each cost the first frame a few milliseconds.
+set(page_scripts notice.js storage.js budget_open.js page.js)
 set(site_files ${site_directory}/default8x16.psf ${site_directory}/READAT.TXT)
 add_custom_command(OUTPUT ${site_directory}/default8x16.psf
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site_directory}
@@ -56,6 +59,14 @@ foreach(file IN LISTS page_files)
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${file})
   list(APPEND site_files ${site_directory}/${file})
 endforeach()
+list(TRANSFORM page_scripts PREPEND ${CMAKE_SOURCE_DIR}/web/)
+add_custom_command(OUTPUT ${site_directory}/page.js
+  COMMAND sh -c "out=\"$1\"; shift; cat \"$@\" > \"$out\"" sh ${site_directory}/page.js
+    ${page_scripts}
+  DEPENDS ${page_scripts}
+  COMMENT "Joining the page's scripts"
+  VERBATIM)
+list(APPEND site_files ${site_directory}/page.js)
 add_custom_target(site ALL DEPENDS quillfern ${site_files})
 
 # The site as one archive for any web server, made the same way every time (names sorted, no

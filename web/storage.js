@@ -1,6 +1,6 @@
 // The budget files kept in the browser: one IndexedDB record a file, keyed by its path in the
-// working directory (the layout emscripten's file system has always stored them in, so budgets
-// kept by earlier visits are found). They are read into the working directory before the
+// working directory (the layout of emscripten's own IndexedDB file system, so that a budget it
+// kept is found as well). They are read into the working directory before the
 // program starts, read again whenever the program opens one, and stored, each whole file in one
 // transaction, when the program has written one. Every request is answered: an error, an abort,
 // or no answer within a while count as a refusal, which the program takes as a full disk, and
@@ -267,15 +267,17 @@ window.quillfernStorage = (function () {
         }
         notice.clear('writer');
         return new Promise(() => {});
-      }).catch(() => {
-        // Another tab took the lock over.
-        holding = false;
+      }).catch((error) => {
         settled();
+        // A lock service that refuses this page leaves it the only writer it knows of.
+        if (error.name !== 'AbortError') return;
+        holding = false;
         notice.show('writer', 'Another tab or window has taken the budget over: this one ' +
           'can open it but not save it.', [takeOverAction()]);
       });
     });
   }
+
 
   backupButton.addEventListener('click', async () => {
     const bytes = await readFile(backupName);
