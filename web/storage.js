@@ -45,7 +45,8 @@ window.quillfernStorage = (function () {
   // A request's result; a rejection when it fails, throws or is not answered in time.
   function answered(start) {
     return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error('the browser did not answer')), answerWithin);
+      const timer = setTimeout(
+        () => reject(new DOMException('no answer', 'TimeoutError')), answerWithin);
       const settle = (finish) => (value) => {
         clearTimeout(timer);
         finish(value);
@@ -101,16 +102,25 @@ window.quillfernStorage = (function () {
     });
   }
 
-  const reasonOf = (error) => (error && (error.name || error.message)) || 'refused';
+  // What a refusal says about the browser, in the person's words.
+  function reasonOf(error) {
+    const name = error && error.name;
+    if (name === 'QuotaExceededError') return 'its storage for this site is full';
+    if (name === 'TimeoutError') return 'it did not answer';
+    // No indexedDB at all, or one that refuses this site, is site data blocked.
+    if (['SecurityError', 'ReferenceError', 'TypeError', 'InvalidStateError'].includes(name)) {
+      return 'site data is blocked';
+    }
+    return `it refused (${name || (error && error.message) || 'no reason given'})`;
+  }
   const isFile = (record) => record && (record.mode & fileTypeMask) === 0o100000 &&
     record.contents instanceof Uint8Array;
 
   // Says at once that the budget cannot be kept here, and how to keep it instead.
   function cannotKeep(reason) {
     working = false;
-    notice.show('storage', 'This browser is not keeping Quillfern\'s budget (site data is ' +
-      `blocked or its storage is full: ${reason}). SAVE BUDGET will report Disk full; keep the ` +
-      'budget as a file with "Download BUDGET.DAT".', [
+    notice.show('storage', `This browser is not keeping Quillfern's budget: ${reason}. SAVE ` +
+      'BUDGET will report Disk full; keep the budget as a file with "Download BUDGET.DAT".', [
       { label: 'Download BUDGET.DAT', id: 'notice-download-budget', run: () => downloadLatest() },
     ]);
   }
@@ -217,8 +227,8 @@ window.quillfernStorage = (function () {
     try {
       await transact('readwrite', (files) => [files.put(recordOf(bytes), pathOf(name))]);
     } catch (error) {
-      keepRefused(name, bytes, `The browser did not store ${name} (${reasonOf(error)}), so the ` +
-        'save reported Disk full. The sheet as it would have been saved:');
+      keepRefused(name, bytes, `The browser did not store ${name}: ${reasonOf(error)}. The ` +
+        'program reported Disk full; here is the sheet as it would have been kept.');
       return answers.refused;
     }
     refusedFiles.delete(name);

@@ -96,6 +96,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quillfernCheckBudget(const char* pat
     } catch (const RunTimeError& error) {
         channel.release();
         message = errorMessage(error.code());
+    } catch (const std::exception& failure) {
+        // Nothing may leave this function for the page that called it.
+        channel.release();
+        message = failure.what();
     }
     return message.c_str();
 }

@@ -63,6 +63,7 @@ describe('a browser that will not keep the budget', () => {
   const faults = [
     {
       name: 'its quota at one byte',
+      reason: /its storage for this site is full/,
       beforeLoad: async (page) => {
         const session = await page.context().newCDPSession(page);
         await session.send('Storage.overrideQuotaForOrigin',
@@ -71,6 +72,7 @@ describe('a browser that will not keep the budget', () => {
     },
     {
       name: 'site data blocked',
+      reason: /site data is blocked/,
       beforeLoad: (page) => page.addInitScript(() => {
         IDBFactory.prototype.open = () => {
           throw new DOMException('The user denied permission to access the database.',
@@ -80,6 +82,7 @@ describe('a browser that will not keep the budget', () => {
     },
     {
       name: 'no indexedDB at all',
+      reason: /site data is blocked/,
       beforeLoad: (page) => page.addInitScript(() => {
         delete window.indexedDB;
       }),
@@ -92,7 +95,10 @@ describe('a browser that will not keep the budget', () => {
       await withPage(async (page) => {
         await assertSameScreen(page, headlessRun(''));
         await page.waitForSelector('#notice .notice-item[data-kind="storage"]');
-        assert.match(await noticeText(page, 'storage'), /not keeping.*Download BUDGET\.DAT/s);
+        const said = await noticeText(page, 'storage');
+        assert.match(said, /not keeping/);
+        assert.match(said, fault.reason);
+        assert.match(said, /"Download BUDGET\.DAT"/);
 
         // Before any OPEN BUDGET the refused save is the fatal report.
         await typeKeys(page, saved);
@@ -125,6 +131,31 @@ describe('a browser that will not keep the budget', () => {
       await assertSameScreen(page, headlessRun(`${keys}1`));
     }, { beforeLoad: faults[0].beforeLoad });
   });
+});
+
+describe('a browser whose storage fills after a save', () => {
+  test('a refused save keeps the stored budget as it was and leaves no temporary file',
+    async () => {
+      await withPage(async (page) => {
+        await typeKeys(page, saved);
+        // Chromium lets an origin that already has a database write a few more bytes past an
+        // overridden quota, so a full storage is its refusal of every write.
+        await page.addInitScript(() => {
+          IDBObjectStore.prototype.put = () => {
+            throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+          };
+        });
+        await page.reload();
+        await settle(page);
+        await typeKeys(page, '{Shift}216{Enter}1234567{Enter}0{Enter}3');
+        assert.match(await noticeText(page, 'save'), /storage for this site is full/);
+        assert.deepEqual(await workingFiles(page).then((names) => names.filter(
+          (name) => name.startsWith('BUDGET'))), ['BUDGET.DAT']);
+        assert.deepEqual((await downloaded(page, '#download-budget')).bytes, savedBudget());
+        await typeKeys(page, '2');
+        await assertSameScreen(page, headlessRun('{Shift}2', { budget: savedBudget() }));
+      });
+    });
 });
 
 // A pseudo-random byte sequence, the same every run.
