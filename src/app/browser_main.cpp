@@ -17,7 +17,6 @@
 #include "platform/browser/browser_interpreter.h"
 #include "platform/browser/browser_printer.h"
 #include "platform/os/font_file.h"
-#include "platform/os/posix_file_service.h"
 #include "shell/program_run.h"
 
 namespace {

@@ -34,16 +34,16 @@ class StoredBudget {
     BudgetSheet stored_{};
 };
 
-// The whole sheet written to `name` in the budget file's format, through the channel: SAVE
-// BUDGET's writing, and the one writer of the format.
-void writeBudgetFile(const BudgetSheet& sheet, FileChannel& channel, const std::string& name,
-                     CallSite site = CallSite::current());
-
 // One expense record read from the channel open for reading into `expense`: the description,
 // then the four week amounts, each stored the moment it is read. OPEN BUDGET's reading, also
 // for a host that checks a file is a budget before it takes its place.
 void readExpenseRecord(FileChannel& channel, ExpenseRow& expense,
                        CallSite site = CallSite::current());
+
+// The whole sheet written to `name` in the budget file's format, through the channel: SAVE
+// BUDGET's writing, and the one writer of the format.
+void writeBudgetFile(const BudgetSheet& sheet, FileChannel& channel, const std::string& name,
+                     CallSite site = CallSite::current());
 
 // Main-menu key 3: a cleared screen, the file written, and nothing else shown.
 void saveBudget(Console& console, const BudgetSheet& sheet, FileChannel& channel,
