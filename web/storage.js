@@ -158,7 +158,12 @@ window.quillfernStorage = (function () {
       cannotKeep(reasonOf(error));
       return;
     }
-    checkKeeping();
+    // When the browser is next idle: its transactions would otherwise share the start's time.
+    if (window.requestIdleCallback) {
+      requestIdleCallback(checkKeeping, { timeout: 1000 });
+    } else {
+      setTimeout(checkKeeping, 0);
+    }
   }
 
   // Asks the browser to keep the budget through its clean-ups, and tries a write: a browser
