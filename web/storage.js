@@ -18,6 +18,8 @@ window.quillfernStorage = (function () {
   const regularFile = 0o100644;
   const fileTypeMask = 0o170000;
   const answerWithin = 10000;
+  // Less room than this left to the site is told before a save finds it out.
+  const littleRoom = 64 * 1024;
   const lockName = 'quillfern-budget';
   const budgetName = 'BUDGET.DAT';
   const backupName = 'BUDGET.BAK';
@@ -35,9 +37,6 @@ window.quillfernStorage = (function () {
   let holding = true;   // whether this tab is the one that stores
   let lockSettled = Promise.resolve();
   const refusedFiles = new Map();  // name: the bytes the browser did not store
-
-  // What the page's tests read.
-  const watch = { working: () => working, holding: () => holding, estimate: null, persisted: null };
 
   const pathOf = (name) => `${directory}/${name}`;
   const recordOf = (bytes) => ({ timestamp: new Date(), mode: regularFile, contents: bytes });
@@ -169,12 +168,13 @@ window.quillfernStorage = (function () {
   // Asks the browser to keep the budget through its clean-ups, and tries a write: a browser
   // that reads but will not write (its quota used up) is told at once, not at the first save.
   async function checkKeeping() {
+    let estimate = null;
     try {
-      if (navigator.storage && navigator.storage.persist) {
-        watch.persisted = await navigator.storage.persist();
-      }
+      // Whether the browser grants it or not, the budget is kept; granted, it survives the
+      // browser's clean-ups when the disk runs short.
+      if (navigator.storage && navigator.storage.persist) await navigator.storage.persist();
       if (navigator.storage && navigator.storage.estimate) {
-        watch.estimate = await navigator.storage.estimate();
+        estimate = await navigator.storage.estimate();
       }
     } catch (error) {
       // Without the storage manager the write below is the test.
@@ -185,6 +185,12 @@ window.quillfernStorage = (function () {
       await transact('readwrite', (files) => [files.delete(probe)]);
     } catch (error) {
       cannotKeep(reasonOf(error));
+      return;
+    }
+    const room = estimate && estimate.quota - estimate.usage;
+    if (room !== null && room < littleRoom) {
+      notice.show('storage', `This browser has little room left for Quillfern (${room} ` +
+        'bytes): a save may be refused. Keep a copy with "Download BUDGET.DAT".');
     }
   }
 
@@ -300,7 +306,7 @@ window.quillfernStorage = (function () {
   });
 
   return {
-    answers, load, refreshFile, readFile, storeFile, replaceBudget, refusedFile: (name) =>
-      refusedFiles.get(name), watch,
+    answers, load, refreshFile, readFile, storeFile, replaceBudget,
+    refusedFile: (name) => refusedFiles.get(name),
   };
 })();

@@ -133,6 +133,26 @@ describe('a browser that will not keep the budget', () => {
   });
 });
 
+describe('a browser with little room left', () => {
+  test('the notice says so at load, and SAVE BUDGET still keeps the budget', async () => {
+    await withPage(async (page) => {
+      await page.waitForSelector('#notice .notice-item[data-kind="storage"]');
+      assert.match(await noticeText(page, 'storage'), /little room left/);
+      await typeKeys(page, saved);
+      assert.equal(await page.isVisible('#notice .notice-item[data-kind="save"]'), false);
+      await page.reload();
+      await settle(page);
+      await typeKeys(page, '{Shift}2');
+      await assertSameScreen(page, headlessRun('{Shift}2', { budget: savedBudget() }));
+    }, {
+      // Chromium's estimate leaves an overridden quota out, so the estimate itself is set.
+      beforeLoad: (page) => page.addInitScript(() => {
+        StorageManager.prototype.estimate = async () => ({ quota: 80000, usage: 75000 });
+      }),
+    });
+  });
+});
+
 describe('a browser whose storage fills after a save', () => {
   test('a refused save keeps the stored budget as it was and leaves no temporary file',
     async () => {
