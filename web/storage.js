@@ -1,10 +1,10 @@
 // The budget files kept in the browser: one IndexedDB record a file, keyed by its path in the
 // working directory (the layout of emscripten's own IndexedDB file system, so that a budget it
-// kept is found as well). They are read into the working directory before the
-// program starts, read again whenever the program opens one, and stored, each whole file in one
-// transaction, when the program has written one. Every request is answered: an error, an abort,
-// or no answer within a while count as a refusal, which the program takes as a full disk, and
-// the notice beside the screen offers the refused file as a download instead.
+// kept is found as well). They are read into the working directory before the program starts,
+// read again whenever the program opens one, and stored, each whole file in one transaction,
+// when the program has written one. Every request is answered: an error, an abort, or no answer
+// within a while count as a refusal, which the program takes as a full disk, and the notice
+// beside the screen offers the refused file as a download instead.
 //
 // Of the tabs of one origin only the one that holds the budget's lock stores; another says the
 // budget is open elsewhere and may take it over, after which the first one stores nothing.
@@ -97,7 +97,7 @@ window.quillfernStorage = (function () {
       const transaction = opened.transaction(storeName, mode);
       const requests = work(transaction.objectStore(storeName));
       transaction.oncomplete = () => resolve(requests.map((request) => request.result));
-      transaction.onabort = () => reject(transaction.error || new Error('the write was undone'));
+      transaction.onabort = () => reject(transaction.error || new DOMException('undone', 'AbortError'));
     });
   }
 
