@@ -97,7 +97,8 @@ window.quillfernStorage = (function () {
       const transaction = opened.transaction(storeName, mode);
       const requests = work(transaction.objectStore(storeName));
       transaction.oncomplete = () => resolve(requests.map((request) => request.result));
-      transaction.onabort = () => reject(transaction.error || new DOMException('undone', 'AbortError'));
+      transaction.onabort =
+        () => reject(transaction.error || new DOMException('undone', 'AbortError'));
     });
   }
 

@@ -265,7 +265,8 @@ describe('unsaved work', () => {
   const cases = [
     { name: 'nothing typed', keys: '{Shift} ', asks: null },
     { name: 'a budget being entered', keys: negativeWeek, asks: 'beforeunload' },
-    { name: 'a budget entered and back at the menu', keys: negativeWeekAtMenu, asks: 'beforeunload' },
+    { name: 'a budget entered and back at the menu', keys: negativeWeekAtMenu,
+      asks: 'beforeunload' },
     { name: 'a budget saved', keys: saved, asks: null },
     { name: 'a budget opened and not changed', keys: `${saved}20{Enter}`, asks: null },
     { name: 'a budget opened and changed', keys: `${saved}216{Enter}2000{Enter}`,
