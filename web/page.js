@@ -1,7 +1,8 @@
-// The page around the program: the canvas it draws on, the keys it is typed, the working
-// directory kept in the browser, the printout panel and the end. quillfern.js (the program,
-// built from src/) calls in through Module.page; the page calls the program's two entries,
-// quillfernRun and quillfernKeyDown.
+// The page around the program: the canvas it draws on, the keys it is typed, the printout panel
+// and the end. quillfern.js (the program, built from src/) calls in through Module.page, and
+// through Module.storage (storage.js, the working directory kept in the browser) and
+// Module.budget (budget_open.js, the budget opened from the computer and the end's BUDGET.SAV);
+// the page calls the program's two entries, quillfernRun and quillfernKeyDown.
 'use strict';
 
 (function () {
@@ -19,7 +20,6 @@
   const status = document.getElementById('status');
   const printoutPanel = document.getElementById('printout-panel');
   const printout = document.getElementById('printout');
-  const budgetFile = document.getElementById('budget-file');
 
   // The help text and the font, fetched from the site while the program loads.
   const siteFiles = Promise.all(['default8x16.psf', 'READAT.TXT'].map(async (name) => {
@@ -45,7 +45,6 @@
   let printedBytes = [];
   let printedText = '';
   let printoutRequested = false;
-  let stored = Promise.resolve();
   let keyBuffers = null;
 
   // What the page's tests and benchmarks read.
@@ -103,14 +102,6 @@
     link.download = name;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-  }
-
-  // Writes the working directory through to IndexedDB, one write at a time; 0 when stored.
-  function storeFiles() {
-    stored = stored.then(() => new Promise((resolve) => {
-      FS.syncfs(false, (error) => resolve(error ? 1 : 0));
-    }));
-    return stored;
   }
 
   function focusScreen() {
@@ -185,7 +176,6 @@
         wake = end;
       });
     },
-    storeFiles,
     printByte(byte, character) {
       printedBytes.push(byte);
       printedText += byte === 10 ? '\n' : byte === 13 ? '\r' : String.fromCodePoint(character);
@@ -226,25 +216,18 @@
 
   document.getElementById('screen-area').addEventListener('click', focusScreen);
   document.getElementById('start-again').addEventListener('click', run);
-  document.getElementById('download-budget').addEventListener('click', () => {
-    try {
-      download(FS.readFile(directory + '/' + budgetName), budgetName, 'application/octet-stream');
+  document.getElementById('download-budget').addEventListener('click', async () => {
+    const bytes = await window.quillfernStorage.readFile(budgetName);
+    if (bytes) {
+      download(bytes, budgetName, 'application/octet-stream');
       say('');
-    } catch (error) {
+    } else {
       say('There is no ' + budgetName + ' yet: SAVE BUDGET writes one.');
     }
     focusScreen();
   });
-  document.getElementById('open-budget').addEventListener('click', () => budgetFile.click());
-  budgetFile.addEventListener('change', async () => {
-    const file = budgetFile.files[0];
-    budgetFile.value = '';
-    if (!file) return;
-    FS.writeFile(directory + '/' + budgetName, new Uint8Array(await file.arrayBuffer()));
-    say(await storeFiles() === 0 ? file.name + ' is now ' + budgetName + ': OPEN BUDGET reads it.'
-                                 : file.name + ' is in place but the browser did not store it.');
-    focusScreen();
-  });
+  document.getElementById('open-budget').addEventListener('click',
+    () => document.getElementById('budget-file').click());
   document.getElementById('print-printout').addEventListener('click', () => window.print());
   document.getElementById('download-printout').addEventListener('click', () => {
     download(new Uint8Array(printedBytes), 'PRINTOUT.PRN', 'application/octet-stream');
@@ -254,18 +237,16 @@
   fitScreen();
 
   window.Module = {
-    // The working directory lives in IndexedDB; the font and the help text come from the site
-    // every time, so the site's own copy is the one used. The directory is read from IndexedDB
-    // while the program itself is still being fetched and compiled (preInit runs as soon as
-    // quillfern.js has started that), not after, where opening the database delayed the first
-    // frame by tens of milliseconds.
+    // The working directory is kept in IndexedDB; the font and the help text come from the site
+    // every time, so the site's own copy is the one used. The kept files are read while the
+    // program itself is still being fetched and compiled (preInit runs as soon as quillfern.js
+    // has started that), not after, where opening the database delayed the first frame by tens
+    // of milliseconds.
     preInit: [() => {
       addRunDependency('quillfern-files');
       FS.mkdir(directory);
-      FS.mount(IDBFS, {}, directory);
       FS.mkdir('/site');
-      const loaded = new Promise((resolve) => FS.syncfs(true, () => resolve()));
-      Promise.all([siteFiles, loaded]).then(([[font, help]]) => {
+      Promise.all([siteFiles, window.quillfernStorage.load()]).then(([[font, help]]) => {
         FS.writeFile(fontPath, font);
         FS.writeFile(directory + '/READAT.TXT', help);
         FS.chdir(directory);
@@ -279,5 +260,7 @@
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     page,
+    storage: window.quillfernStorage,
+    budget: window.quillfernBudget,
   };
 })();

@@ -2,8 +2,8 @@
 # by `emcmake cmake -S . -B build-web -G Ninja` and `cmake --build build-web --target site`.
 # Included from the root CMakeLists.txt under emcmake, after the core libraries.
 
-# Of the operating system's services a browser has the files (emscripten's file system over
-# IndexedDB), the clock and the console font; no printer ports, signals or child programs (the
+# Of the operating system's services a browser has the files (emscripten's file system in
+# memory, kept in IndexedDB by the page), the clock and the console font; no printer ports, signals or child programs (the
 # browser back end answers the files' checks for signals itself).
 quillfern_library(quillfern_os src/platform/os quillfern_files SOURCES
   src/platform/os/built_in_pause.cpp
@@ -21,22 +21,25 @@ target_link_libraries(quillfern PRIVATE quillfern_screens quillfern_browser)
 set_target_properties(quillfern PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site_directory})
 # Asyncify lets the program's blocking waits yield to the browser; its stack must hold the
 # deepest wait (a line entry inside the dialogue inside the menu). The page calls the entry and
-# the key handler, and reaches the file system to mount, fill and download from it.
+# the key handler and the two questions it may ask while the program waits (unsaved work, a
+# file checked as a budget), and reaches the file system to fill and download from it.
 target_link_options(quillfern PRIVATE
   -O2
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1
-  -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=['_quillfernRun','_quillfernKeyDown','_malloc']"
-  "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','IDBFS','stringToUTF8']")
+  "-sEXPORTED_FUNCTIONS=['_quillfernRun','_quillfernKeyDown','_quillfernUnsaved','_quillfernCheckBudget','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','stringToUTF8','UTF8ToString']")
 
 # The page, the help text and the console font beside the program. The font is the system's
 # (GPL, so served as its own file, not compiled in), unpacked here because the browser build
 # has no zlib.
 set(console_font /usr/share/consolefonts/default8x16.psf.gz)
-set(page_files index.html page.js style.css)
+set(page_files index.html style.css)
+# The page's scripts, each after those it builds on, served as the one page.js: a request for
+# each cost the first frame a few milliseconds.
+set(page_scripts notice.js storage.js budget_open.js page.js)
 set(site_files ${site_directory}/default8x16.psf ${site_directory}/READAT.TXT)
 add_custom_command(OUTPUT ${site_directory}/default8x16.psf
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site_directory}
@@ -53,6 +56,14 @@ foreach(file IN LISTS page_files)
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${file})
   list(APPEND site_files ${site_directory}/${file})
 endforeach()
+list(TRANSFORM page_scripts PREPEND ${CMAKE_SOURCE_DIR}/web/)
+add_custom_command(OUTPUT ${site_directory}/page.js
+  COMMAND sh -c "out=\"$1\"; shift; cat \"$@\" > \"$out\"" sh ${site_directory}/page.js
+    ${page_scripts}
+  DEPENDS ${page_scripts}
+  COMMENT "Joining the page's scripts"
+  VERBATIM)
+list(APPEND site_files ${site_directory}/page.js)
 add_custom_target(site ALL DEPENDS quillfern ${site_files})
 
 # The site as one archive for any web server, made the same way every time (names sorted, no

@@ -1,7 +1,8 @@
-// The program's entry in a web browser: the page (web/page.js) mounts the working directory,
+// The program's entry in a web browser: the page (web/page.js) fills the working directory,
 // puts the console font and the help text in place and calls quillfernRun, once for each start
 // of the program. The run yields to the browser whenever it waits, so the call returns a promise
-// of the exit status to the page.
+// of the exit status to the page. While it waits, the page may ask whether the sheet holds
+// unsaved work, and have a file it was given checked as a budget.
 
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "files/budget_file.h"
 #include "platform/browser/browser_files.h"
 #include "platform/browser/browser_host.h"
 #include "platform/browser/browser_interpreter.h"
@@ -21,8 +23,13 @@ namespace {
 
 using namespace quillfern;
 
+RunningBudget runningBudget;
+
 EM_JS(void, pageReportStartFailure, (const char* message),
       { Module.page.startFailed(UTF8ToString(message)); });
+// How the run ended for the budget: whether BUDGET.SAV was needed, written or not written.
+EM_JS(void, pageReportRecovery, (int result, const char* failure),
+      { Module.budget.runEnded(result, UTF8ToString(failure)); });
 
 }  // namespace
 
@@ -41,7 +48,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quillfernRun(const char* fontPath, int year,
         return 2;
     }
     std::optional<ClockReading> clock;
+    ProgramEnding ending;
     ProgramSettings settings;
+    settings.ending = &ending;
+    settings.running = &runningBudget;
     if (year != 0) {
         clock = ClockReading{year, month, day, hour, minute, second, hundredths};
         settings.keyPromptPause = std::chrono::milliseconds(0);
@@ -51,9 +61,44 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quillfernRun(const char* fontPath, int year,
     BrowserPrinterPort printerPort;
     BrowserCommandInterpreter interpreter;
     try {
-        return runProgram(host, *font, ProgramServices{files, printerPort, interpreter}, settings);
+        const int status =
+            runProgram(host, *font, ProgramServices{files, printerPort, interpreter}, settings);
+        pageReportRecovery(static_cast<int>(ending.recovery.result),
+                           ending.recovery.failure.c_str());
+        return status;
     } catch (const std::exception& failure) {
         pageReportStartFailure(failure.what());
         return 255;
     }
+}
+
+// Whether the sheet differs from what was last saved or loaded; false when no run goes on.
+extern "C" EMSCRIPTEN_KEEPALIVE int quillfernUnsaved() {
+    return runningBudget.unsaved() ? 1 : 0;
+}
+
+// Reads the file at `path` as OPEN BUDGET reads BUDGET.DAT, into a sheet of its own: the message
+// of the error that stops the reading, or an empty text when the whole budget was read.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quillfernCheckBudget(const char* path) {
+    static std::string message;
+    message.clear();
+    PosixFileService files;
+    FileChannel channel(files);
+    BudgetSheet scratch{};
+    try {
+        channel.openForReading(path);
+        for (int row = 1; row <= expenseRows; ++row) {
+            readExpenseRecord(channel, scratch.rows[static_cast<std::size_t>(row)]);
+        }
+        scratch.weeklySalary = channel.readNumberItem();
+        channel.closeChannel();
+    } catch (const RunTimeError& error) {
+        channel.release();
+        message = errorMessage(error.code());
+    } catch (const std::exception& failure) {
+        // Nothing may leave this function for the page that called it.
+        channel.release();
+        message = failure.what();
+    }
+    return message.c_str();
 }

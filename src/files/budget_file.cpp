@@ -16,6 +16,13 @@ bool StoredBudget::matches(const BudgetSheet& sheet) const {
     return true;
 }
 
+void readExpenseRecord(FileChannel& channel, ExpenseRow& expense, CallSite site) {
+    expense.description = channel.readTextItem(site);
+    for (int week = 1; week <= weeks; ++week) {
+        expense.amounts[static_cast<std::size_t>(week)] = channel.readNumberItem(site);
+    }
+}
+
 void writeBudgetFile(const BudgetSheet& sheet, FileChannel& channel, const std::string& name,
                      CallSite site) {
     channel.openForWriting(name, site);

@@ -28,6 +28,12 @@ class StoredBudget {
     BudgetSheet stored_{};
 };
 
+// One expense record read from the channel open for reading into `expense`: the description,
+// then the four week amounts, each stored the moment it is read. OPEN BUDGET's reading, also
+// for a host that checks a file is a budget before it takes its place.
+void readExpenseRecord(FileChannel& channel, ExpenseRow& expense,
+                       CallSite site = CallSite::current());
+
 // The whole sheet written to `name` in the budget file's format, through the channel: SAVE
 // BUDGET's writing, and the one writer of the format.
 void writeBudgetFile(const BudgetSheet& sheet, FileChannel& channel, const std::string& name,

@@ -12,11 +12,7 @@ void loadBudget(Console& console, BudgetSheet& sheet, FileChannel& channel, Erro
     trap.arm();
     channel.openForReading(budgetFileName);
     for (int row = 1; row <= expenseRows; ++row) {
-        ExpenseRow& expense = sheet.rows[static_cast<std::size_t>(row)];
-        expense.description = channel.readTextItem();
-        for (int week = 1; week <= weeks; ++week) {
-            expense.amounts[static_cast<std::size_t>(week)] = channel.readNumberItem();
-        }
+        readExpenseRecord(channel, sheet.rows[static_cast<std::size_t>(row)]);
         drawExpenseRow(console, sheet, row);
     }
     sheet.weeklySalary = channel.readNumberItem();

@@ -24,12 +24,17 @@ int runProgram(Host& host, const Font& font, ProgramServices services,
         const Termination& termination;
         const BudgetRecovery& recovery;
         ProgramEnding* ending;
+        RunningBudget* running;
         ~EndingRecord() {
+            if (running != nullptr) *running = RunningBudget{};
             if (ending == nullptr) return;
             ending->reportLines = termination.reportLines();
             ending->recovery = recovery.outcome();
         }
-    } record{termination, recovery, settings.ending};
+    } record{termination, recovery, settings.ending, settings.running};
+    if (settings.running != nullptr) {
+        *settings.running = RunningBudget{&program.sheet, &program.stored};
+    }
 
     try {
         try {

@@ -31,6 +31,14 @@ struct ProgramEnding {
     RecoveryOutcome recovery;             // whether an unsaved budget was kept in BUDGET.SAV
 };
 
+// Where the run's sheet and its last saved or loaded copy are while the run goes on, for a host
+// that must warn before it is closed with work unsaved; both null before and after the run.
+struct RunningBudget {
+    const BudgetSheet* sheet = nullptr;
+    const StoredBudget* stored = nullptr;
+    bool unsaved() const { return sheet != nullptr && !stored->matches(*sheet); }
+};
+
 struct ProgramSettings {
     // The pause before the key prompt takes its key; scripted runs with a standing clock skip it.
     std::chrono::milliseconds keyPromptPause = Termination::standardKeyPromptPause;
@@ -38,6 +46,8 @@ struct ProgramSettings {
     std::vector<std::string> installedHelpFiles;
     // Filled in at the end of the run, however it ends; nothing when null.
     ProgramEnding* ending = nullptr;
+    // Pointed at the run's budget for as long as the run goes on; nothing when null.
+    RunningBudget* running = nullptr;
 };
 
 // Runs the program and returns its exit status (0 whenever the program ends by itself, and when

@@ -5,8 +5,8 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import {
-  canvasIndices, headlessRun, launchBrowser, openPage, screenDifference, screenText, serveSite,
-  settle, typeKeys,
+  canvasIndices, headlessRun, launchBrowser, openBudgetFile, openPage, screenDifference,
+  screenText, serveSite, settle, typeKeys,
 } from './harness.mjs';
 import { negativeWeekAtMenu, saved, sessions } from './sessions.mjs';
 
@@ -102,9 +102,7 @@ describe('the budget is kept in the browser', () => {
     const expected = headlessRun('{Shift}2', { budget });
     const { context, page } = await freshPage();
     try {
-      await page.setInputFiles('#budget-file',
-        { name: 'budget.dat', mimeType: 'application/octet-stream', buffer: budget });
-      await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+      await openBudgetFile(page, budget, 'budget.dat');
       await typeKeys(page, '{Shift}2');
       await assertSameScreen(page, expected);
     } finally {
@@ -136,9 +134,7 @@ describe('the printout panel', () => {
       '10\r\n', 'latin1');
     const { context, page } = await freshPage();
     try {
-      await page.setInputFiles('#budget-file',
-        { name: 'BUDGET.DAT', mimeType: 'application/octet-stream', buffer: budget });
-      await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+      await openBudgetFile(page, budget);
       await typeKeys(page, '{Shift}20{Enter}4');
       assert.match(await page.textContent('#printout'), /^CAFé ▒█ {8}1/m);
     } finally {

@@ -40,12 +40,14 @@ export function launchBrowser() {
   });
 }
 
-// Opens the page with the standing clock and waits for the program's first wait.
+// Opens the page with the standing clock and waits for the program's first wait;
+// `options.beforeLoad(page)` runs before the page is loaded.
 export async function openPage(context, url, options = {}) {
   const page = await context.newPage();
   const failures = [];
   page.on('pageerror', (error) => failures.push(error.message));
   page.failures = failures;
+  if (options.beforeLoad) await options.beforeLoad(page);
   await page.goto(`${url}index.html${options.realClock ? '' : `?clock=${clock}`}`);
   await settle(page);
   return page;
@@ -232,4 +234,14 @@ export function screenText(indices) {
     lines.push(line.trimEnd());
   }
   return lines.join('\n');
+}
+
+// Gives the page `budget` through "Open a BUDGET.DAT…" as the file `name` and agrees to put it
+// in place of the stored one.
+export async function openBudgetFile(page, budget, name = 'BUDGET.DAT') {
+  await page.setInputFiles('#budget-file',
+    { name, mimeType: 'application/octet-stream', buffer: budget });
+  await page.click('#open-confirm');
+  await page.waitForFunction(
+    () => /is now BUDGET\.DAT/.test(document.getElementById('notice').textContent));
 }

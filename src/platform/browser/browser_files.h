@@ -1,6 +1,10 @@
-// The files of the browser's working directory. It lies in the browser's IndexedDB (the page
-// mounts it before the run), and every file written in it is written through to IndexedDB as
-// soon as it is complete, so that a budget saved is there after a reload or on a later visit.
+// The files of the browser's working directory. They live in memory for the run, and the page
+// (web/storage.js) keeps each budget file in the browser's IndexedDB: a file is read afresh from
+// there when it is opened, so that a save in another tab is what OPEN BUDGET reads, and a file
+// written is stored there before it takes the place of the old one, so that a browser that
+// refuses it (storage full or blocked) fails the save as a full disk would, leaving the old file
+// and no temporary one behind. Only the tab that holds the budget may store it; another tab's
+// save is refused as a file locked by another program is.
 #pragma once
 
 #include "files/file_service.h"
