@@ -1,11 +1,13 @@
-// The process limits a shell can set (ulimit) are errors the program reports, not deaths: a
-// file-size limit fails the save with "Disk full" instead of SIGXFSZ ending the program, and a
-// start that cannot have the descriptors it needs says so with the start-up status.
+// The process limits a shell sets with ulimit (-f 0, -n 4, -n 5) are errors the program reports,
+// not deaths: a file-size limit fails the save with "Disk full" instead of SIGXFSZ ending the
+// program, and a start that cannot have the descriptors it needs says so with the start-up status.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,22 +27,43 @@ struct LimitedRun {
     std::string output;  // standard output and error together
 };
 
-// Runs the program headless in `directory` under `limit` (ulimit's option and value), its
-// screens written to standard output. The shell's own redirection is made before the limit, so
-// that the shell needs no descriptor of its own under it.
-LimitedRun runLimited(const fs::path& directory, const std::string& limit) {
-    const std::string command = "exec 2>&1; cd '" + directory.string() + "' && ulimit " + limit +
-                                " && exec '" QUILLFERN_BINARY
-                                "' --display=headless --keys=keys.txt "
-                                "--clock=2002-03-04T10:15:42.00 --screen=/dev/stdout";
+// A limit as ulimit sets it: the resource and the value, soft and hard alike.
+struct Limit {
+    int resource;
+    rlim_t value;
+};
+
+// Runs the program headless in `directory` under `limit`, its screens written to standard output,
+// with standard input, output and error as its only descriptors, as a shell would start it.
+LimitedRun runLimited(const fs::path& directory, Limit limit) {
     LimitedRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
+    int output[2];
+    if (::pipe(output) != 0) return run;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int input = ::open("/dev/null", O_RDONLY);
+        ::dup2(input, STDIN_FILENO);
+        ::dup2(output[1], STDOUT_FILENO);
+        ::dup2(output[1], STDERR_FILENO);
+        ::close_range(STDERR_FILENO + 1, ~0U, 0);
+        const rlimit limited{limit.value, limit.value};
+        if (::chdir(directory.c_str()) != 0 || ::setrlimit(limit.resource, &limited) != 0) {
+            ::_exit(126);
+        }
+        ::execl(QUILLFERN_BINARY, QUILLFERN_BINARY, "--display=headless", "--keys=keys.txt",
+                "--clock=2002-03-04T10:15:42.00", "--screen=/dev/stdout",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(output[1]);
     char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, count);
-    const int status = pclose(pipe);
+    ssize_t count = 0;
+    while ((count = ::read(output[0], buffer, sizeof buffer)) > 0) {
+        run.output.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(output[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }
@@ -50,7 +73,7 @@ TEST(Limits, AreReportedAsErrors) {
         ": too many open files (the limit on open files, ulimit -n, is too low)\n";
     struct Case {
         const char* name;
-        std::string limit;
+        Limit limit;
         std::string keys;
         int status;
         std::string output;                      // what the output holds
@@ -58,18 +81,33 @@ TEST(Limits, AreReportedAsErrors) {
     };
     const Case cases[] = {
         // No file may grow: the save's first write fails with EFBIG.
-        {"a file-size limit, SAVE BUDGET before OPEN BUDGET", "-f 0", "3 ", 0,
-         "Disk full in line No line number in module BUDGET3  at address ", std::nullopt},
+        {"a file-size limit, SAVE BUDGET before OPEN BUDGET",
+         {RLIMIT_FSIZE, 0},
+         "3 ",
+         0,
+         "Disk full in line No line number in module BUDGET3  at address ",
+         std::nullopt},
         // With the trap armed the menu comes back, and the program runs on to its end.
-        {"a file-size limit, SAVE BUDGET after OPEN BUDGET", "-f 0", " 20{Enter}3{snap}0", 0,
-         "ENTER CHOICE", testing::previousBudget()},
+        {"a file-size limit, SAVE BUDGET after OPEN BUDGET",
+         {RLIMIT_FSIZE, 0},
+         " 20{Enter}3{snap}0",
+         0,
+         "ENTER CHOICE",
+         testing::previousBudget()},
         // Standard input, output and error, the key script and the screen file: no descriptor is
         // left for the screen file under 4, nor for the signal pipe under 5.
-        {"four descriptors", "-n 4", "0", 2,
+        {"four descriptors",
+         {RLIMIT_NOFILE, 4},
+         "0",
+         2,
          "quillfern: /dev/stdout: cannot write the file" + noDescriptors,
          testing::previousBudget()},
-        {"five descriptors", "-n 5", "0", 2,
-         "quillfern: cannot create the signal pipe" + noDescriptors, testing::previousBudget()},
+        {"five descriptors",
+         {RLIMIT_NOFILE, 5},
+         "0",
+         2,
+         "quillfern: cannot create the signal pipe" + noDescriptors,
+         testing::previousBudget()},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);

@@ -78,5 +78,24 @@ TEST(PrintCommand, TheCommandInterpreterInheritsOnlyItsStreams) {
     fs::remove_all(directory);
 }
 
+// With the console redirected, the interpreter's output goes to standard output: its escape
+// sequences and C1 controls are shown there, its line ends kept.
+TEST(PrintCommand, TheInterpreterOutputOnARedirectedConsoleShowsItsControls) {
+    const fs::path directory = testing::makeTemporaryDirectory();
+    writeFile(directory / testing::helpFileName, "ONE LINE\r\n");
+    writeFile(directory / "interpreter.sh",
+              "#!/bin/sh\nprintf 'A\\033]0;owned\\007\\302\\233B\\n'\n");
+    fs::permissions(directory / "interpreter.sh", fs::perms::owner_all);
+    writeFile(directory / "keys.txt", "90");
+    testing::ProgramProcess program(
+        directory, {"--keys=keys.txt", "--console-redirected"}, {},
+        {"COMSPEC=" + (directory / "interpreter.sh").string(), "LC_ALL=C.UTF-8"});
+    const testing::ProcessEnd end = program.wait();
+    EXPECT_EQ(end.status, 0) << end.standardError;
+    // U+009B has no glyph in code page 437, so the console holds a question mark for it.
+    EXPECT_EQ(end.standardOutput, "A\\x1B]0;owned\\x07?B\r\n");
+    fs::remove_all(directory);
+}
+
 }  // namespace
 }  // namespace quillfern
