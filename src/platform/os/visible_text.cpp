@@ -34,9 +34,8 @@ bool isLineEnd(unsigned char byte) {
 
 // A byte of ASCII: a C0 control or DEL is shown, the rest kept.
 void appendAscii(std::string& out, unsigned char byte, LineEnds lineEnds) {
-    if (lineEnds == LineEnds::kept && isLineEnd(byte)) {
-        out += static_cast<char>(byte);
-    } else if (byte < 0x20 || byte == 0x7F) {
+    const bool control = byte < 0x20 || byte == 0x7F;
+    if (control && !(lineEnds == LineEnds::kept && isLineEnd(byte))) {
         appendByteEscape(out, byte);
     } else {
         out += static_cast<char>(byte);
