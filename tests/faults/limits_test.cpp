@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fault_session.h"
+#include "support/sanitizers.h"
 #include "support/session.h"
 
 namespace quillfern {
@@ -111,6 +112,8 @@ TEST(Limits, AreReportedAsErrors) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
+        // The sanitizers take descriptors of their own, which these limits leave them none of.
+        if (testing::sanitized && testCase.limit.resource == RLIMIT_NOFILE) continue;
         const fs::path directory = testing::makeTemporaryDirectory();
         writeFile(directory / "keys.txt", testCase.keys);
         if (testCase.budgetAfter) writeFile(directory / budgetFileName, testing::previousBudget());
