@@ -1,10 +1,12 @@
 // The lines the program leaves on the terminal after its screen is gone, read on a pseudo-terminal
-// byte for byte: a directory named with escape sequences and C1 controls, and a print command
-// that complains with them, leave none of them raw on the terminal.
+// byte for byte: a directory named with escape sequences and C1 controls (in the notes naming the
+// printout's document and the recovery file), and a print command that complains with them, leave
+// none of them raw on the terminal.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,21 +30,30 @@ std::string afterTheScreen(const std::string& sent) {
 
 TEST(TerminalNotes, NoControlCharacterOfAPathOrACommandReachesTheTerminalRaw) {
     if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+    const std::string shownDirectory = "{directory}";
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
-        // The note as it stands on the terminal, after the directory the program ran in.
-        std::string noteAfterDirectory;
-        std::string noteBeforeDirectory;
+        std::vector<std::string> keys;  // typed at the menu, each let settle
+        int endSignal;                  // sent once the keys are typed, or 0
+        // A piece of the notes, "{directory}" standing for the directory as it is shown.
+        std::string note;
     };
     const Case cases[] = {
-        {"the printout's document named with the directory",
+        {"the printout's document, named with the directory",
          {},
-         "/BUDGET.PDF\r\n",
-         "quillfern: no printer was found; the printout is in "},
+         {"4", "0"},
+         0,
+         "quillfern: no printer was found; the printout is in {directory}/BUDGET.PDF\r\n"},
+        {"the recovery file, named with the directory",
+         {},
+         {"1", "1650\r"},
+         SIGTERM,
+         "{directory}/BUDGET.SAV"},
         {"a print command's complaint",
          {"--printer=|cat >/dev/null; printf 'x\\033]0;owned\\007\\233[2J\\n' >&2; exit 1"},
-         "",
+         {"4", "0"},
+         0,
          "quillfern: print command \"cat >/dev/null; printf 'x\\033]0;owned\\007\\233[2J\\n' "
          ">&2; exit 1\" failed (exit status 1): x\\x1B]0;owned\\x07\\x9B[2J\r\n"},
     };
@@ -63,16 +74,18 @@ TEST(TerminalNotes, NoControlCharacterOfAPathOrACommandReachesTheTerminalRaw) {
         terminal.type("x");
         ASSERT_TRUE(terminal.waitFor("ENTER CHOICE")) << terminal.output();
         terminal.settle();
-        terminal.type("4");
-        terminal.settle();
-        terminal.type("0");
-        EXPECT_EQ(terminal.waitForExit(), 0);
+        for (const std::string& key : testCase.keys) {
+            terminal.type(key);
+            terminal.settle();
+        }
+        if (testCase.endSignal != 0) terminal.signal(testCase.endSignal);
+        terminal.waitForExit();
 
         const std::string notes = afterTheScreen(terminal.output());
-        const std::string expected = testCase.noteAfterDirectory.empty()
-                                         ? testCase.noteBeforeDirectory
-                                         : testCase.noteBeforeDirectory + scratch.path() + "/" +
-                                               hostileNameShown + testCase.noteAfterDirectory;
+        std::string expected = testCase.note;
+        if (const std::size_t place = expected.find(shownDirectory); place != std::string::npos) {
+            expected.replace(place, shownDirectory.size(), scratch.path() + "/" + hostileNameShown);
+        }
         EXPECT_NE(notes.find(expected), std::string::npos) << notes;
         for (const char control : {'\x1B', '\x07', '\x90', '\x9B'}) {
             EXPECT_EQ(notes.find(control), std::string::npos) << notes;
