@@ -3,14 +3,16 @@
 # Included from the root CMakeLists.txt under emcmake, after the core libraries.
 
 # Of the operating system's services a browser has the files (emscripten's file system in
-# memory, kept in IndexedDB by the page), the clock and the console font; no printer ports, signals or child programs (the
-# browser back end answers the files' checks for signals itself).
+# memory, kept in IndexedDB by the page), the clock, the console font and the filter of text
+# written outside the screen; no printer ports, signals or child programs (the browser back end
+# answers the files' checks for signals itself).
 quillfern_library(quillfern_os src/platform/os quillfern_files SOURCES
   src/platform/os/built_in_pause.cpp
   src/platform/os/clock.cpp
   src/platform/os/font_file.cpp
   src/platform/os/os_errors.cpp
-  src/platform/os/posix_file_service.cpp)
+  src/platform/os/posix_file_service.cpp
+  src/platform/os/visible_text.cpp)
 
 quillfern_library(quillfern_browser src/platform/browser quillfern_os)
 

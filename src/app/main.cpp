@@ -23,6 +23,7 @@
 #include "platform/os/posix_file_service.h"
 #include "platform/os/printer_ports.h"
 #include "platform/os/program_file.h"
+#include "platform/os/standard_error.h"
 #include "platform/os/system_call.h"
 #include "platform/os/system_command_interpreter.h"
 #include "screens/program_run.h"
@@ -56,7 +57,7 @@ std::unique_ptr<ScriptSource> openKeyScriptFile(const std::string& name, Program
             throw StartFailure{name + ": cannot read the key script: it is a directory"};
         }
         if (!file.open(name, ProgramFile::Mode::read))
-            throw StartFailure{name + ": cannot read the key script"};
+            throw StartFailure{name + ": cannot read the key script" + descriptorShortage(errno)};
         input = file.descriptor();
     }
     try {
@@ -76,14 +77,14 @@ class DumpFile {
         if (!name) return;
         name_ = *name;
         if (!file_.open(*name, ProgramFile::Mode::replace))
-            throw StartFailure{*name + ": cannot write the file"};
+            throw StartFailure{*name + ": cannot write the file" + descriptorShortage(errno)};
     }
     bool wanted() const { return !name_.empty(); }
     // False once the file could not take what was written; that is said once on standard error.
     bool write(const std::string& text) {
         if (!wanted() || failed_) return !failed_;
         if (writeWhole(file_.descriptor(), text) != 0) {
-            std::fprintf(stderr, "quillfern: %s: cannot write the file\n", name_.c_str());
+            writeNote(name_ + ": cannot write the file");
             failed_ = true;
         }
         return !failed_;
@@ -99,7 +100,7 @@ class DumpFile {
 // could not know it.
 void tellWherePrintingWent(const SystemPrinterPort& port) {
     const std::string note = port.endOfRunNote();
-    if (!note.empty()) std::fprintf(stderr, "quillfern: %s\n", note.c_str());
+    if (!note.empty()) writeNote(note);
 }
 
 // Once the run is over and the display given back: why it ended and where unsaved work went.
@@ -107,7 +108,16 @@ void tellHowTheRunEnded(const ProgramEnding& ending, ReportRepeat repeat) {
     std::error_code failed;
     const std::filesystem::path directory = std::filesystem::current_path(failed);
     const std::string notes = endingNotes(ending, repeat, failed ? "." : directory.string());
-    std::fputs(notes.c_str(), stderr);
+    writeNoteLines(notes);
+}
+
+// The signal handlers and their pipe, which a process left without descriptors cannot start with.
+std::unique_ptr<HostSignals> installSignals() {
+    try {
+        return std::make_unique<HostSignals>();
+    } catch (const std::runtime_error& error) {
+        throw StartFailure{error.what()};
+    }
 }
 
 // Runs the program on `host` with the operating system's files, printer and command interpreter,
@@ -131,7 +141,7 @@ int runWithSystemServices(Host& host, const Font& font, const CommandLine& line,
             runProgram(host, font, ProgramServices{files, *printerPort, interpreter}, settings);
     } catch (const ScriptExhausted& exhausted) {
         // Only a headless run's key script runs out.
-        std::fprintf(stderr, "quillfern: %s\n", exhausted.what());
+        writeNote(exhausted.what());
         status = scriptExhaustedStatus;
     }
     // The program ended by restoring the display, so these stand on the terminal after it.
@@ -149,8 +159,8 @@ int runHeadless(const CommandLine& line, const Font& font) {
     DumpFile colourDump(line.coloursFile);
     if (line.pngFile) DumpFile pngCheck(line.pngFile);
 
-    HostSignals signals;
-    HeadlessOptions options{line.clock, line.consoleRedirected, {}, &signals};
+    const std::unique_ptr<HostSignals> signals = installSignals();
+    HeadlessOptions options{line.clock, line.consoleRedirected, {}, signals.get()};
     options.keepsSurface = line.pngFile.has_value();
     options.showsPixels = line.pngFile.has_value();
     HeadlessHost host(std::move(script), std::move(options));
@@ -168,7 +178,7 @@ int runHeadless(const CommandLine& line, const Font& font) {
     if (line.pngFile) {
         std::string problem;
         if (!writePng(host.lastSurface(), *line.pngFile, problem)) {
-            std::fprintf(stderr, "quillfern: %s\n", problem.c_str());
+            writeNote(problem);
             dumped = false;
         }
     }
@@ -219,7 +229,7 @@ int runOnDisplay(const CommandLine& line, const Font& font) {
 // silent success.
 int writeStandardOutput(const std::string& text) {
     if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
-    std::fprintf(stderr, "quillfern: cannot write to standard output: %s\n", std::strerror(errno));
+    writeNote(std::string("cannot write to standard output: ") + std::strerror(errno));
     return 1;
 }
 
@@ -265,15 +275,15 @@ int runMain(int argc, char** argv) {
     try {
         return run(parseCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
     } catch (const CommandLineError& error) {
-        std::fprintf(stderr, "quillfern: %s\n", error.what());
+        writeNote(error.what());
     } catch (const KeyScriptError& error) {
-        std::fprintf(stderr, "quillfern: key script: %s\n", error.what());
+        writeNote(std::string("key script: ") + error.what());
     } catch (const StartFailure& failure) {
-        std::fprintf(stderr, "quillfern: %s\n", failure.message.c_str());
+        writeNote(failure.message);
     } catch (const std::exception& failure) {
         // A failure below the program's own errors. Caught here so that the display's host is
         // unwound and the terminal or window given back, like the lowest run-time failures.
-        std::fprintf(stderr, "quillfern: run-time error: %s\n", failure.what());
+        writeNote(std::string("run-time error: ") + failure.what());
         return lowestFailureStatus;
     }
     return commandLineErrorStatus;
@@ -284,5 +294,8 @@ int runMain(int argc, char** argv) {
 int main(int argc, char** argv) {
     // A print command that ends early must fail the write, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit (ulimit -f) must fail the write, which is then "Disk full", not end the
+    // program with the budget unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     return finish(runMain(argc, argv));
 }

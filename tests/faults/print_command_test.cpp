@@ -36,7 +36,11 @@ TEST(PrintCommand, ItsOutputNeverReachesTheTerminalAndAFailureIsOneNoteAtTheEnd)
         {"a complaint that would clear the screen",
          "cat >/dev/null; printf 'bad\\033[2Jend\\n' >&2; exit 2",
          "quillfern: print command \"cat >/dev/null; printf 'bad\\033[2Jend\\n' >&2; exit 2\" "
-         "failed (exit status 2): bad?[2Jend\n"},
+         "failed (exit status 2): bad\\x1B[2Jend\n"},
+        {"a complaint with 8-bit controls (CSI, DCS)",
+         "cat >/dev/null; printf 'bad\\233[2J\\220end\\n' >&2; exit 2",
+         "quillfern: print command \"cat >/dev/null; printf 'bad\\233[2J\\220end\\n' >&2; exit "
+         "2\" failed (exit status 2): bad\\x9B[2J\\x90end\n"},
         {"only the descriptors it was given", countDescriptors + "cat >/dev/null; exit $n",
          "quillfern: print command \"" + countDescriptors +
              "cat >/dev/null; exit $n\" failed (exit status 4)\n"},
@@ -45,8 +49,11 @@ TEST(PrintCommand, ItsOutputNeverReachesTheTerminalAndAFailureIsOneNoteAtTheEnd)
         SCOPED_TRACE(testCase.name);
         const fs::path directory = testing::makeTemporaryDirectory();
         writeFile(directory / "keys.txt", "40");
-        testing::ProgramProcess program(directory, {"--keys=keys.txt", "--screen=screens.txt",
-                                                    "--printer=|" + testCase.command});
+        // A UTF-8 terminal, on which a lone 0x9B or 0x90 is no character but may still act.
+        testing::ProgramProcess program(
+            directory,
+            {"--keys=keys.txt", "--screen=screens.txt", "--printer=|" + testCase.command}, {},
+            {"LC_ALL=C.UTF-8"});
         const testing::ProcessEnd end = program.wait();
         EXPECT_EQ(end.status, 0);
         EXPECT_EQ(end.standardOutput, "");
@@ -68,6 +75,25 @@ TEST(PrintCommand, TheCommandInterpreterInheritsOnlyItsStreams) {
     const testing::ProcessEnd end = program.wait();
     EXPECT_EQ(end.status, 0) << end.standardError;
     EXPECT_EQ(testing::readFile(directory / "count.txt"), "4\n");
+    fs::remove_all(directory);
+}
+
+// With the console redirected, the interpreter's output goes to standard output: its escape
+// sequences and C1 controls are shown there, its line ends kept.
+TEST(PrintCommand, TheInterpreterOutputOnARedirectedConsoleShowsItsControls) {
+    const fs::path directory = testing::makeTemporaryDirectory();
+    writeFile(directory / testing::helpFileName, "ONE LINE\r\n");
+    writeFile(directory / "interpreter.sh",
+              "#!/bin/sh\nprintf 'A\\033]0;owned\\007\\302\\233B\\n'\n");
+    fs::permissions(directory / "interpreter.sh", fs::perms::owner_all);
+    writeFile(directory / "keys.txt", "90");
+    testing::ProgramProcess program(
+        directory, {"--keys=keys.txt", "--console-redirected"}, {},
+        {"COMSPEC=" + (directory / "interpreter.sh").string(), "LC_ALL=C.UTF-8"});
+    const testing::ProcessEnd end = program.wait();
+    EXPECT_EQ(end.status, 0) << end.standardError;
+    // U+009B has no glyph in code page 437, so the console holds a question mark for it.
+    EXPECT_EQ(end.standardOutput, "A\\x1B]0;owned\\x07?B\r\n");
     fs::remove_all(directory);
 }
 

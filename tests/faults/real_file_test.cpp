@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "fault_session.h"
+#include "support/sanitizers.h"
 #include "support/test_console.h"
 
 namespace quillfern {
@@ -146,21 +147,7 @@ TEST_F(RealFiles, ASymbolicLinkIsSavedThroughToItsTarget) {
               (std::vector<std::string>{budgetFileName, "STORE", "STORE/REAL.DAT"}));
 }
 
-// The sanitizers' run-time checks open files of their own (the process's memory map) and report
-// false faults where the process may open none, so the tests without handles run only without them.
-// GCC names an AddressSanitizer build by a macro, clang by a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLFERN_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLFERN_SANITIZED 1
-#endif
-#endif
-#if defined(QUILLFERN_SANITIZED)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
+using testing::sanitized;
 
 // The process may open no further file: its limit on handles is the lowest one free now.
 class NoFreeHandle {

@@ -1,7 +1,8 @@
 // Signals end the program wherever it waits: SIGTERM and SIGHUP while it waits on a print command
 // or a FIFO that takes no more, on a print command that does not finish at the end, or on a
 // command interpreter that does not end, end it as a key read would (files closed, the child
-// ended too) and then by the signal; SIGINT there is a break that acts at once.
+// ended too, a print command with everything it started) and then by the signal; SIGINT there is
+// a break that acts at once.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "fault_session.h"
 #include "program_process.h"
@@ -126,6 +129,63 @@ TEST(SignalEnd, AWaitOutsideTheProgramEndsOnSignal) {
                       std::string::npos);
         }
         if (reader >= 0) ::close(reader);
+        fs::remove_all(directory);
+    }
+}
+
+// The processes still running (not zombies) whose command line is exactly `arguments`.
+std::vector<pid_t> processesRunning(const std::vector<std::string>& arguments) {
+    std::string wanted;
+    for (const std::string& argument : arguments) wanted += argument + '\0';
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (testing::readFile(entry.path() / "cmdline") != wanted) continue;
+        const std::string state = testing::readFile(entry.path() / "stat");
+        if (!state.empty() && state.find(") Z") == std::string::npos) {
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return found;
+}
+
+// A print command runs in a process group of its own, which a signal that ends the program ends
+// whole: the shell that runs the command and what the shell started, also one that ignores
+// SIGTERM (killed a second later).
+TEST(SignalEnd, PrintCommandAndAllItStartedEndWithTheProgram) {
+    // A duration no other process has, so that the sleep the command started can be found.
+    const std::string duration = "1000." + std::to_string(::getpid());
+    struct Case {
+        const char* name;
+        std::string command;
+        std::string keys;
+    };
+    const Case cases[] = {
+        {"a command waited for at the end", "sleep " + duration, "40"},
+        {"a command that takes nothing while printing", "sleep " + duration, manyTables + "0"},
+        {"a command that ignores SIGTERM", "trap '' TERM; sleep " + duration, "40"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const fs::path directory = testing::makeTemporaryDirectory();
+        writeFile(directory / "keys.txt", testCase.keys);
+        testing::ProgramProcess program(directory,
+                                        {"--keys=keys.txt", "--printer=|" + testCase.command});
+        std::vector<pid_t> sleeping;
+        for (int look = 0; look < 500 && sleeping.empty(); ++look) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            sleeping = processesRunning({"sleep", duration});
+        }
+        ASSERT_EQ(sleeping.size(), 1u);
+        // Long enough for the program to reach its wait on the command.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        program.signal(SIGTERM);
+        const testing::ProcessEnd end = program.wait(std::chrono::seconds(10));
+        EXPECT_EQ(end.status, 128 + SIGTERM) << end.standardError;
+        // Gone when the program has gone, or at most a zombie no one has reaped yet.
+        EXPECT_EQ(processesRunning({"sleep", duration}), std::vector<pid_t>{});
+        for (const pid_t left : processesRunning({"sleep", duration})) ::kill(left, SIGKILL);
         fs::remove_all(directory);
     }
 }

@@ -21,6 +21,7 @@
 
 #include "platform/os/printer_ports.h"
 #include "support/golden.h"
+#include "support/pdf_text.h"
 #include "support/raised_error.h"
 #include "support/session.h"
 
@@ -28,7 +29,10 @@ namespace quillfern {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::asRead;
 using testing::errorOf;
+using testing::outputOf;
+using testing::pagesOf;
 using testing::readFile;
 using testing::rowsOf;
 using testing::runSession;
@@ -36,24 +40,8 @@ using testing::SessionOptions;
 using testing::SessionResult;
 using testing::writeFile;
 
-// DejaVu Sans Mono's advance (1233/2048 of an em) at the printer's 10 points: pdftotext puts
-// each character in the column of its place on the page.
-constexpr const char* cellWidthPoints = "6.02";
-
 std::string fixture(const std::string& area, const std::string& name) {
     return testing::readFixture(area + "/" + name);
-}
-
-// What `command` writes on its standard output.
-std::string outputOf(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return output;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-    pclose(pipe);
-    return output;
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -61,47 +49,6 @@ std::vector<std::string> linesOf(const std::string& text) {
     std::istringstream stream(text);
     for (std::string line; std::getline(stream, line);) lines.push_back(line);
     return lines;
-}
-
-// The document's pages as text: each page's lines without their trailing blanks, the page's
-// trailing empty lines dropped, and the left margin (the indent common to the whole document)
-// taken off.
-std::vector<std::string> pagesOf(const fs::path& document) {
-    const std::string text = outputOf(std::string("pdftotext -fixed ") + cellWidthPoints + " '" +
-                                      document.string() + "' - 2>&1");
-    std::vector<std::vector<std::string>> pages;
-    std::size_t start = 0;
-    for (std::size_t feed; (feed = text.find('\f', start)) != std::string::npos; start = feed + 1) {
-        std::vector<std::string> lines = linesOf(text.substr(start, feed - start));
-        for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
-        while (!lines.empty() && lines.back().empty()) lines.pop_back();
-        pages.push_back(lines);
-    }
-    std::size_t margin = std::string::npos;
-    for (const auto& page : pages) {
-        for (const std::string& line : page) {
-            if (!line.empty()) margin = std::min(margin, line.find_first_not_of(' '));
-        }
-    }
-    std::vector<std::string> out;
-    for (const auto& page : pages) {
-        std::string joined;
-        for (const std::string& line : page) {
-            joined += (line.size() > margin ? line.substr(margin) : std::string()) + "\n";
-        }
-        out.push_back(joined);
-    }
-    return out;
-}
-
-// Printed bytes as the lines they read as: CR LF ends removed, trailing blanks too.
-std::string asRead(const std::string& printed) {
-    std::string out;
-    for (std::string line : linesOf(printed)) {
-        line.erase(line.find_last_not_of(" \r") + 1);
-        out += line + "\n";
-    }
-    return out;
 }
 
 // The value of a pdfinfo field, e.g. "Page size".

@@ -1,6 +1,6 @@
 // The real destinations: a regular file appended to, a FIFO with and without a reader, character
-// devices, a command fed through a pipe, and the print spooler by default; and the sorting of
-// each system condition into its numbered error.
+// devices, a command fed through a pipe, and the print spooler by default, which is given PDF
+// documents; and the sorting of each system condition into its numbered error.
 #include "platform/os/printer_ports.h"
 
 #include <errno.h>
@@ -23,6 +23,7 @@
 
 #include "platform/os/os_errors.h"
 #include "platform/os/printer_conditions.h"
+#include "support/pdf_text.h"
 #include "support/raised_error.h"
 #include "support/session.h"
 
@@ -277,89 +278,103 @@ class SpoolerTest : public PrinterPortTest {
     }
 };
 
-TEST_F(SpoolerTest, EachTableIsAJobOfItsOwn) {
-    installSpooler("lp");
-    const SearchPath onlySpooler(path("bin"));
-    const auto port = makePrinterPort("");
-    Printer printer(*port);
-    printer.printerText("FIRST", PrintEnd::zone);
-    printer.printerText("TABLE", PrintEnd::newline);
-    printer.endOfJob();
-    printer.printerText("SECOND", PrintEnd::stay);
-    printer.endOfJob();
-    // The column goes on across jobs, as the paper does.
-    EXPECT_EQ(printer.column(), 6);
-    printer.closeAtEnd();
+// The jobs are read once the search path is back, which the reader of a PDF document needs.
 
-    EXPECT_EQ(readFile(path("jobs/0")), "FIRST" + std::string(9, ' ') + "TABLE\r\n");
-    EXPECT_EQ(readFile(path("jobs/1")), "SECOND");
+TEST_F(SpoolerTest, EachTableIsAPdfJobOfItsOwn) {
+    installSpooler("lp");
+    {
+        const SearchPath onlySpooler(path("bin"));
+        const auto port = makePrinterPort("");
+        Printer printer(*port);
+        printer.printerText("FIRST", PrintEnd::zone);
+        printer.printerText("TABLE", PrintEnd::newline);
+        printer.endOfJob();
+        printer.printerText("SECOND", PrintEnd::stay);
+        printer.endOfJob();
+        // The column goes on across jobs, as the paper does.
+        EXPECT_EQ(printer.column(), 6);
+        printer.closeAtEnd();
+    }
+
+    EXPECT_EQ(testing::pagesOf(path("jobs/0")),
+              std::vector<std::string>{"FIRST" + std::string(9, ' ') + "TABLE\n"});
+    EXPECT_EQ(testing::pagesOf(path("jobs/1")), std::vector<std::string>{"SECOND\n"});
     EXPECT_FALSE(fs::exists(path("jobs/2")));
-    EXPECT_EQ(readFile(path("arguments")), "-o raw\n");
+    EXPECT_EQ(readFile(path("arguments")),
+              "-t Budget printout -o document-format=application/pdf\n");
     EXPECT_EQ(readFile(path("output")), "/dev/null\n");
 }
 
 TEST_F(SpoolerTest, LprWhenThereIsNoLp) {
     installSpooler("lpr");
-    const SearchPath onlySpooler(path("bin"));
-    const auto port = makePrinterPort("");
-    Printer printer(*port);
-    printer.printerText("A", PrintEnd::newline);
-    printer.endOfJob();
-    EXPECT_EQ(readFile(path("arguments")), "-l\n");
-    EXPECT_EQ(readFile(path("jobs/0")), "A\r\n");
-}
-
-TEST_F(SpoolerTest, FailedJobIsAnErrorAndTheNextTableTriesAgain) {
-    installSpooler("lp", 1);
-    const SearchPath onlySpooler(path("bin"));
-    const auto port = makePrinterPort("");
-    Printer printer(*port);
-    printer.printerText("A", PrintEnd::newline);
-    EXPECT_EQ(errorOf([&] { printer.endOfJob(); }), deviceIoError);
-    printer.printerText("B", PrintEnd::newline);
-    EXPECT_EQ(errorOf([&] { printer.endOfJob(); }), deviceIoError);
-    EXPECT_EQ(readFile(path("jobs/1")), "B\r\n");
-}
-
-TEST_F(SpoolerTest, SpoolerThatTakesNothingFailsThePrintAndTheNextByteStartsAJob) {
-    const DefaultBrokenPipeSignal brokenPipeKills;
-    writeFile(path("bin/lp"), "#!/bin/sh\nexec 0<&-\nexit 1\n");
-    fs::permissions(path("bin/lp"), fs::perms::owner_all);
-    const SearchPath onlySpooler(path("bin"));
-    const auto port = makePrinterPort("");
-    Printer printer(*port);
-    // More than a pipe holds, so that the writes must meet the spooler's end. Ten items fill a
-    // line, which wraps.
-    const std::optional<int> printed = errorOf([&] {
-        for (int count = 0; count < 20000; ++count) printer.printerText("ABCDEFGH", PrintEnd::stay);
-    });
-    EXPECT_EQ(printed, deviceIoError);
-    // The item that failed reached none of the pipe, so the column is that of whole items.
-    const int column = printer.column();
-    EXPECT_EQ(column % 8, 0);
-
-    // The column goes on from there in the next job, which a working spooler takes.
-    installSpooler("lp");
-    printer.printerText("NEXT", PrintEnd::stay);
-    EXPECT_EQ(printer.column(), column + 4);
-    printer.endOfJob();
-    EXPECT_EQ(readFile(path("jobs/0")), "NEXT");
-}
-
-TEST_F(SpoolerTest, ATableLongerThanTheBufferIsOneJob) {
-    installSpooler("lp");
-    const SearchPath onlySpooler(path("bin"));
-    const auto port = makePrinterPort("");
-    Printer printer(*port);
-    std::string expected;
-    for (int line = 0; line < 100; ++line) {
-        const std::string text = "LINE " + std::to_string(line);
-        printer.printerText(text, PrintEnd::newline);
-        expected += text + "\r\n";
+    {
+        const SearchPath onlySpooler(path("bin"));
+        const auto port = makePrinterPort("");
+        Printer printer(*port);
+        printer.printerText("A", PrintEnd::newline);
+        printer.endOfJob();
     }
-    printer.endOfJob();
-    printer.closeAtEnd();
-    EXPECT_EQ(readFile(path("jobs/0")), expected);
+    EXPECT_EQ(readFile(path("arguments")), "-J Budget printout\n");
+    EXPECT_EQ(testing::pagesOf(path("jobs/0")), std::vector<std::string>{"A\n"});
+}
+
+// A job the spooler refuses (it fails, or goes without taking the document) is an error of the
+// table that ends it; the next table is a job of its own, without the refused one.
+TEST_F(SpoolerTest, RefusedJobIsAnErrorAndTheNextTableIsAJobOfItsOwn) {
+    const DefaultBrokenPipeSignal brokenPipeKills;
+    const struct Case {
+        const char* name;
+        std::string script;
+    } cases[] = {
+        {"a spooler that fails", ""},
+        {"a spooler that takes nothing", "#!/bin/sh\nexec 0<&-\nexit 1\n"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        fs::remove_all(path("jobs"));
+        fs::create_directory(path("jobs"));
+        if (testCase.script.empty()) {
+            installSpooler("lp", 1);
+        } else {
+            writeFile(path("bin/lp"), testCase.script);
+            fs::permissions(path("bin/lp"), fs::perms::owner_all);
+        }
+        {
+            const SearchPath onlySpooler(path("bin"));
+            const auto port = makePrinterPort("");
+            Printer printer(*port);
+            printer.printerText("REFUSED", PrintEnd::newline);
+            EXPECT_EQ(errorOf([&] { printer.endOfJob(); }), deviceIoError);
+
+            installSpooler("lp");
+            printer.printerText("NEXT", PrintEnd::newline);
+            printer.endOfJob();
+        }
+        const std::string taken = path(testCase.script.empty() ? "jobs/1" : "jobs/0");
+        EXPECT_EQ(testing::pagesOf(taken), std::vector<std::string>{"NEXT\n"});
+    }
+}
+
+TEST_F(SpoolerTest, ATableLongerThanAPageIsOneJob) {
+    installSpooler("lp");
+    std::string printed;
+    {
+        const SearchPath onlySpooler(path("bin"));
+        const auto port = makePrinterPort("");
+        Printer printer(*port);
+        for (int line = 0; line < 100; ++line) {
+            const std::string text = "LINE " + std::to_string(line);
+            printer.printerText(text, PrintEnd::newline);
+            printed += text + "\r\n";
+        }
+        printer.endOfJob();
+        printer.closeAtEnd();
+    }
+    const std::vector<std::string> pages = testing::pagesOf(path("jobs/0"));
+    EXPECT_EQ(pages.size(), 2u);
+    std::string read;
+    for (const std::string& page : pages) read += page;
+    EXPECT_EQ(read, testing::asRead(printed));
     EXPECT_FALSE(fs::exists(path("jobs/1")));
 }
 
@@ -415,12 +430,14 @@ TEST_F(DefaultPrinterTest, SpoolerWithoutADefaultDestinationMakesADocument) {
 TEST_F(DefaultPrinterTest, SpoolerWithADefaultDestinationTakesTheJob) {
     installSpooler("lp");
     installStatus("system default destination: office");
-    const SearchPath onlySpooler(path("bin"));
-    const auto port = defaultPort();
-    printLine(*port);
-    EXPECT_EQ(readFile(path("jobs/0")), "TABLE\r\n");
+    {
+        const SearchPath onlySpooler(path("bin"));
+        const auto port = defaultPort();
+        printLine(*port);
+        EXPECT_EQ(port->endOfRunNote(), "");
+    }
+    EXPECT_EQ(testing::pagesOf(path("jobs/0")), std::vector<std::string>{"TABLE\n"});
     EXPECT_FALSE(fs::exists(path("BUDGET.PDF")));
-    EXPECT_EQ(port->endOfRunNote(), "");
 }
 
 TEST_F(DefaultPrinterTest, ParallelPortThatIsThereTakesThePrintout) {

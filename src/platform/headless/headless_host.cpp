@@ -9,6 +9,7 @@
 
 #include "console/keys.h"
 #include "platform/os/clock.h"
+#include "platform/os/visible_text.h"
 
 namespace quillfern {
 
@@ -143,7 +144,9 @@ ClockReading HeadlessHost::now() {
 
 void HeadlessHost::writeConsoleOutput(std::string_view bytes) {
     consoleOutput_.append(bytes);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    // Standard output may be a terminal: the command interpreter's output is in this.
+    const std::string shown = visibleConsoleText(bytes, environmentEncoding());
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fflush(stdout);
 }
 

@@ -1,8 +1,9 @@
 #include "platform/os/end_notes.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
+
+#include "platform/os/standard_error.h"
 
 namespace quillfern {
 
@@ -21,9 +22,7 @@ void addEndNote(const std::string& line) {
 }
 
 void writeEndNotes() {
-    for (const std::string& line : endNotes())
-        std::fprintf(stderr, "quillfern: %s\n", line.c_str());
-    std::fflush(stderr);
+    for (const std::string& line : endNotes()) writeNote(line);
     endNotes().clear();
 }
 

@@ -10,7 +10,8 @@ namespace quillfern {
 // Keeps `line` (one line, no line end) for the end of the run; a line kept already is kept once.
 void addEndNote(const std::string& line);
 
-// Writes the kept lines to standard error, each after "quillfern: ", and forgets them.
+// Writes the kept lines to standard error, each after "quillfern: " and with its control
+// characters shown (writeNote), and forgets them.
 void writeEndNotes();
 
 }  // namespace quillfern

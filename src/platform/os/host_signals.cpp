@@ -15,6 +15,7 @@
 
 #include "console/host.h"
 #include "console/termination.h"
+#include "platform/os/program_file.h"
 
 namespace quillfern {
 
@@ -117,6 +118,8 @@ class ChildDescriptor {
 };
 
 constexpr std::chrono::milliseconds endingGrace{200};
+// How long a process group told to end (SIGTERM) has before it is killed.
+constexpr std::chrono::seconds groupEndingGrace{1};
 
 // The child's wait status once it has ended within `limit`, or nothing.
 std::optional<int> waitAtMost(pid_t child, const ChildDescriptor& descriptor,
@@ -137,7 +140,41 @@ std::optional<int> waitAtMost(pid_t child, const ChildDescriptor& descriptor,
     }
 }
 
-void endChild(pid_t child, const ChildDescriptor& descriptor) {
+// Whether any process of the group led by `leader` is still there (its reaped leader is not).
+bool groupRemains(pid_t leader) {
+    return ::kill(-leader, 0) == 0 || errno == EPERM;
+}
+
+// Ends the process group led by `child`: SIGTERM to all of it, then, once the leader has been
+// reaped, a second for the rest to go before SIGKILL. A member that ignores SIGTERM would
+// otherwise run on after the program, holding whatever it holds.
+void endGroup(pid_t child, const ChildDescriptor& descriptor) {
+    ::kill(-child, SIGTERM);
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + groupEndingGrace;
+    bool reaped = false;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
+        if (!reaped)
+            reaped = waitAtMost(child, descriptor, std::max(left, std::chrono::milliseconds(0)))
+                         .has_value();
+        // The rest of the group has no descriptor to wait on: it is looked for in short steps.
+        if (reaped && !groupRemains(child)) return;
+        if (Clock::now() >= end) break;
+        ::poll(nullptr, 0, 10);
+    }
+    ::kill(-child, SIGKILL);
+    if (reaped) return;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+void endChild(pid_t child, const ChildDescriptor& descriptor, ChildEnding ending) {
+    if (ending == ChildEnding::processGroup) {
+        endGroup(child, descriptor);
+        return;
+    }
     if (waitAtMost(child, descriptor, endingGrace)) return;
     ::kill(child, SIGTERM);
     if (waitAtMost(child, descriptor, endingGrace)) return;
@@ -149,7 +186,8 @@ void endChild(pid_t child, const ChildDescriptor& descriptor) {
 
 // Waits for `child`, taking its output; on a signal that ends the program, ends the child and
 // returns the signal.
-std::pair<std::optional<int>, Interruption> waitForChild(pid_t child, const ChildOutput& output) {
+std::pair<std::optional<int>, Interruption> waitForChild(pid_t child, const ChildOutput& output,
+                                                         ChildEnding ending) {
     const ChildDescriptor descriptor(child);
     for (;;) {
         int status = 0;
@@ -158,7 +196,7 @@ std::pair<std::optional<int>, Interruption> waitForChild(pid_t child, const Chil
         if (waited < 0 && errno != EINTR) return {-1, Interruption::none};
         if (const Interruption interruption = takeInterruption();
             interruption != Interruption::none) {
-            endChild(child, descriptor);
+            endChild(child, descriptor, ending);
             return {std::nullopt, interruption};
         }
         pollfd sources[2] = {{descriptor.get(), POLLIN, 0}, {output.descriptor, POLLIN, 0}};
@@ -192,23 +230,23 @@ void awaitDescriptor(int descriptor, short events) {
 }
 
 int awaitChild(pid_t child, const ChildOutput& output) {
-    const auto [status, interruption] = waitForChild(child, output);
+    const auto [status, interruption] = waitForChild(child, output, ChildEnding::child);
     if (interruption != Interruption::none) answer(interruption);
     return status.value_or(-1);
 }
 
-std::optional<int> reapChildAtEnd(pid_t child, const ChildOutput& output) {
-    return waitForChild(child, output).first;
+std::optional<int> reapChildAtEnd(pid_t child, const ChildOutput& output, ChildEnding ending) {
+    return waitForChild(child, output, ending).first;
 }
 
-void endChild(pid_t child) {
+void endChild(pid_t child, ChildEnding ending) {
     const ChildDescriptor descriptor(child);
-    endChild(child, descriptor);
+    endChild(child, descriptor, ending);
 }
 
 HostSignals::HostSignals() {
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        throw std::runtime_error("cannot create the signal pipe");
+        throw std::runtime_error("cannot create the signal pipe" + descriptorShortage(errno));
     }
     breakCount = 0;
     shutdownFlag = 0;

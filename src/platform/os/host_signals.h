@@ -44,18 +44,28 @@ struct ChildOutput {
     std::function<void()> take;
 };
 
+// How a child the program can no longer wait for is ended; it is reaped either way.
+enum class ChildEnding {
+    // The child alone (the command interpreter, which shares the program's process group and the
+    // terminal): a moment to finish by itself, then SIGTERM, then SIGKILL.
+    child,
+    // The child's own process group (a print command, started as its leader, and everything it
+    // started): SIGTERM at once, and SIGKILL a second later to whatever of it is still there.
+    processGroup,
+};
+
 // The wait status of `child` once it has ended. A signal that ends the program while it waits
 // ends the child too (endChild) before the signal is answered as throwIfInterrupted does.
 int awaitChild(pid_t child, const ChildOutput& output = {});
 
 // At the end of the program: the wait status of `child`, which has been told to finish (its
 // input closed), or nothing when a signal asked the program to end before it finished and it
-// was ended. Never throws.
-std::optional<int> reapChildAtEnd(pid_t child, const ChildOutput& output = {});
+// was ended as `ending` says. Never throws.
+std::optional<int> reapChildAtEnd(pid_t child, const ChildOutput& output = {},
+                                  ChildEnding ending = ChildEnding::child);
 
-// Ends a child the program can no longer wait for: a moment to finish by itself, then SIGTERM,
-// then SIGKILL; it is reaped.
-void endChild(pid_t child);
+// Ends a child the program can no longer wait for, as `ending` says.
+void endChild(pid_t child, ChildEnding ending = ChildEnding::child);
 
 class HostSignals {
   public:

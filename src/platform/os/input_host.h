@@ -15,6 +15,7 @@
 
 #include "console/host.h"
 #include "platform/os/system_call.h"
+#include "platform/os/visible_text.h"
 
 namespace quillfern {
 
@@ -44,10 +45,11 @@ class InputHost : public Host {
         }
     }
 
-    // The console output, when it is redirected, goes to standard output as it is.
+    // The console output, when it is redirected, goes to standard output, its control
+    // characters but the line ends shown: the command interpreter's output is in it.
     void writeConsoleOutput(std::string_view bytes) override {
         // Nowhere is left to tell of a standard output that takes nothing.
-        writeWhole(STDOUT_FILENO, bytes);
+        writeWhole(STDOUT_FILENO, visibleConsoleText(bytes, environmentEncoding()));
     }
 
   protected:

@@ -262,6 +262,13 @@ bool namesPdfDocument(std::string_view path) {
     });
 }
 
+std::optional<std::string> drawPdfDocument(const PrintedPaper& printed, Paper paper) {
+    std::string problem;
+    const CairoLibrary* library = cairo(problem);
+    if (library == nullptr) return std::nullopt;
+    return drawDocument(*library, printed, paper);
+}
+
 std::unique_ptr<PrinterDevice> openPdfPrinter(const std::string& path, Paper paper, bool* written,
                                               CallSite site) {
     std::string problem;

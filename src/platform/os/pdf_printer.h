@@ -6,10 +6,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "files/printer.h"
+#include "platform/os/printed_paper.h"
 
 namespace quillfern {
 
@@ -28,6 +30,10 @@ int linesPerPage(Paper paper);
 
 // Whether a printer path names a PDF document: it ends in ".pdf", in any case.
 bool namesPdfDocument(std::string_view path);
+
+// The PDF document of `printed`, drawn as the PDF printer draws its own: nothing when cairo
+// cannot be loaded or fails.
+std::optional<std::string> drawPdfDocument(const PrintedPaper& printed, Paper paper);
 
 // Opens the PDF printer for the document at `path`. Raises Device unavailable (68) when the
 // document could not be put there (a directory, a read-only file, a folder that takes no new

@@ -65,6 +65,9 @@ CommandJob::CommandJob(const std::vector<std::string>& arguments, std::string de
     posix_spawn_file_actions_addopen(&settings.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&settings.actions, errors[1], STDERR_FILENO);
     settings.closeTheRest();
+    // A group of its own, so that a signal that ends the program ends everything the command
+    // started too, not only the shell that runs it.
+    settings.ownProcessGroup();
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -120,10 +123,8 @@ void CommandJob::takeErrors() {
                 if (!partialLine_.empty()) lastErrorLine_ = std::exchange(partialLine_, {});
                 continue;
             }
-            if (partialLine_.size() >= longestNote) continue;
-            // Control characters would act on the terminal the note is written to.
-            const auto code = static_cast<unsigned char>(character);
-            partialLine_ += code < 0x20 || code == 0x7F ? '?' : character;
+            // Kept as it came: the note shows its control characters when it is written.
+            if (partialLine_.size() < longestNote) partialLine_ += character;
         }
     }
 }
@@ -134,8 +135,8 @@ bool CommandJob::closeAndWait() {
         pipe_ = -1;
     }
     if (child_ < 0) return false;
-    const std::optional<int> status =
-        reapChildAtEnd(child_, ChildOutput{errors_, [this] { takeErrors(); }});
+    const std::optional<int> status = reapChildAtEnd(
+        child_, ChildOutput{errors_, [this] { takeErrors(); }}, ChildEnding::processGroup);
     child_ = -1;
     if (errors_ >= 0) {
         takeErrors();

@@ -3,7 +3,8 @@
 // finishing it closes the pipe and waits for the program, whose failure is the printer's. The
 // program's standard output and error are never the terminal, which the display owns: what it
 // prints is dropped, and the last line of its complaints is kept for a note on standard error at
-// the end of the run when it failed.
+// the end of the run when it failed. The program runs as the leader of a process group of its own,
+// which a signal that ends the program ends whole.
 #pragma once
 
 #include <sys/types.h>

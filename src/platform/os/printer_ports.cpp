@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "platform/os/cairo_library.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/pdf_printer.h"
+#include "platform/os/printed_paper.h"
 #include "platform/os/printer_command.h"
 #include "platform/os/printer_descriptor.h"
 
@@ -64,45 +67,51 @@ class CommandPort : public SystemPrinterPort {
     std::string command_;
 };
 
-// The print spooler in raw mode: each printed table is a job of its own, handed over when
-// PRINT BUDGET ends so that it prints at once; the next byte starts the next job. Each printed
-// item goes to it in one write.
+// The print spooler, given each printed table as a PDF document: the one kind of job that every
+// queue prints (a PostScript or PDF queue prints a printer's raw bytes as an empty page). What is
+// printed is read as a line printer would put it on paper, and goes to the spooler as a job of
+// its own when PRINT BUDGET ends; a table that an error cut off goes with the next one, or at the
+// end of the run.
 class SpoolerDevice : public PrinterDevice {
   public:
-    explicit SpoolerDevice(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
+    SpoolerDevice(std::vector<std::string> arguments, Paper paper)
+        : arguments_(std::move(arguments)), paper_(paper), printed_(linesPerPage(paper)) {}
 
     void send(unsigned char byte, CallSite site) override {
-        if (!job_) {
-            held_.startAfresh();
-            job_ = std::make_unique<CommandJob>(arguments_, "print spooler " + arguments_.front(),
-                                                site);
-        }
-        if (held_.hold(byte)) handOver(site);
+        (void)site;
+        printed_.feed(byte);
+        changed_ = true;
     }
-    void handOver(CallSite site) override {
-        if (!job_) return;
-        if (const int failure = job_->write(held_); failure != 0) {
-            // The spooler has gone: this job is over, and the next byte tries a new one.
-            job_.reset();
+    void endOfJob(CallSite site) override { spool(site); }
+    void close(CallSite site) override { spool(site); }
+
+  private:
+    void spool(CallSite site) {
+        if (!changed_) return;
+        // The next table starts a job of its own whether this one went or not, so that a table
+        // the spooler refused is not printed again with the next.
+        const PrintedPaper printed = std::exchange(printed_, PrintedPaper(linesPerPage(paper_)));
+        changed_ = false;
+        const std::optional<std::string> document = drawPdfDocument(printed, paper_);
+        if (!document) raiseError(deviceIoError, site);
+        CommandJob job(arguments_, "print spooler " + arguments_.front(), site);
+        HeldBytes bytes;
+        for (const char byte : *document) {
+            if (bytes.hold(static_cast<unsigned char>(byte))) write(job, bytes, site);
+        }
+        write(job, bytes, site);
+        job.finish(site);
+    }
+    static void write(CommandJob& job, HeldBytes& bytes, CallSite site) {
+        if (const int failure = job.write(bytes); failure != 0) {
             raiseError(printerWriteErrorFor(failure), site);
         }
     }
-    void endOfJob(CallSite site) override { finishJob(site); }
-    void close(CallSite site) override { finishJob(site); }
-    std::size_t bytesHeld() const override { return held_.held(); }
-    std::size_t bytesLost() const override { return held_.lost(); }
-
-  private:
-    void finishJob(CallSite site) {
-        handOver(site);
-        if (!job_) return;
-        const std::unique_ptr<CommandJob> job = std::move(job_);
-        job->finish(site);
-    }
 
     std::vector<std::string> arguments_;
-    std::unique_ptr<CommandJob> job_;
-    HeldBytes held_;
+    Paper paper_;
+    PrintedPaper printed_;
+    bool changed_ = false;
 };
 
 class PdfPort : public SystemPrinterPort {
@@ -116,11 +125,17 @@ class PdfPort : public SystemPrinterPort {
     std::string path_;
 };
 
-// The spooler's raw-mode command line, or nothing when neither spooler is installed.
+// The name the spooler shows for each job.
+constexpr const char* jobTitle = "Budget printout";
+
+// The spooler's command line for a PDF document on its standard input, or nothing when neither
+// spooler is installed. lp is told the document's type; lpr has no portable way to say it, and
+// the spooler finds it from the document itself.
 std::optional<std::vector<std::string>> spoolerCommand() {
-    if (std::string lp = findOnPath("lp"); !lp.empty()) return {{lp, "-o", "raw"}};
-    // -l is the raw mode of every lpr, the spooler's own and the older ones alike.
-    if (std::string lpr = findOnPath("lpr"); !lpr.empty()) return {{lpr, "-l"}};
+    if (std::string lp = findOnPath("lp"); !lp.empty()) {
+        return {{lp, "-t", jobTitle, "-o", "document-format=application/pdf"}};
+    }
+    if (std::string lpr = findOnPath("lpr"); !lpr.empty()) return {{lpr, "-J", jobTitle}};
     return std::nullopt;
 }
 
@@ -151,7 +166,10 @@ class DefaultPort : public SystemPrinterPort {
         }
         if (std::optional<std::vector<std::string>> spooler = spoolerCommand();
             spooler && spoolerHasDestination()) {
-            return std::make_unique<SpoolerDevice>(std::move(*spooler));
+            // Without cairo there is no document to give it: no printer to be had.
+            std::string problem;
+            if (cairo(problem) == nullptr) raiseError(deviceUnavailable, site);
+            return std::make_unique<SpoolerDevice>(std::move(*spooler), environmentPaper());
         }
         std::error_code ignored;
         documentPath_ = std::filesystem::absolute(places_.fallbackDocument, ignored).string();

@@ -1,6 +1,7 @@
 // How the printer is reached: a path (device, FIFO or file), a PDF document, a command to pipe
 // to, or by default the first parallel printer device, else the system's print spooler, else a
-// PDF document in the current directory.
+// PDF document in the current directory. A device, a file and a command get the printer's bytes
+// unchanged; the spooler gets each printed table as a PDF document, which any queue prints.
 #pragma once
 
 #include <memory>

@@ -28,4 +28,9 @@ class ProgramFile {
     int descriptor_ = -1;
 };
 
+// What a start-up message adds when a descriptor the program needs for itself (a file of its own,
+// the signal pipe) could not be had because none was left: the limit is the reason, not the
+// file. "" for any other `errnoValue`.
+std::string descriptorShortage(int errnoValue);
+
 }  // namespace quillfern

@@ -1,6 +1,6 @@
 // The settings a child program is started with by posix_spawn, given back however the start
-// ends. The program ignores SIGPIPE for itself and may block signals; a child starts ordinary,
-// with SIGPIPE at its default and nothing blocked. Callers add their own file actions.
+// ends. The program ignores SIGPIPE and SIGXFSZ for itself and may block signals; a child starts
+// ordinary, with both at their defaults and nothing blocked. Callers add their own file actions.
 #pragma once
 
 #include <signal.h>
@@ -17,6 +17,7 @@ class SpawnSettings {
         sigset_t defaults;
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGPIPE);
+        sigaddset(&defaults, SIGXFSZ);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         sigset_t noneBlocked;
         sigemptyset(&noneBlocked);
@@ -31,6 +32,15 @@ class SpawnSettings {
     // actions, so that the child gets its three streams and nothing else of the program's (a
     // library's descriptor that is not close-on-exec included).
     void closeTheRest() { posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1); }
+    // Starts the child as the leader of a process group of its own, so that everything it starts
+    // can be ended with it. Only for a child that never reads the terminal: a group that is not
+    // the terminal's foreground one is stopped when it does.
+    void ownProcessGroup() {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        short flags = 0;
+        posix_spawnattr_getflags(&attributes, &flags);
+        posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETPGROUP));
+    }
 
     SpawnSettings(const SpawnSettings&) = delete;
     SpawnSettings& operator=(const SpawnSettings&) = delete;
