@@ -55,6 +55,9 @@ class FileChannel : public OpenResource {
     void skipBlanks(CallSite site = CallSite::current());
 
     bool isOpen() const;
+    // The items read whole from the file open for reading since it was opened: how far a read
+    // that failed got.
+    int itemsRead() const { return itemsRead_; }
 
     // Frees the channel after the trap fired: the file is dropped without writing anything out,
     // so a save that was abandoned leaves the old file in place.
@@ -91,6 +94,7 @@ class FileChannel : public OpenResource {
     std::string readBuffer_;
     std::size_t readPosition_ = 0;
     bool physicalEnd_ = false;  // the file has handed out its last block, or a 1Ah was met
+    int itemsRead_ = 0;
     std::string writeBuffer_;
 };
 
