@@ -84,6 +84,12 @@ void FileChannel::openForWriting(const std::string& name, CallSite site) {
     writeBuffer_.clear();
 }
 
+void FileChannel::openNewFile(const std::string& name, CallSite site) {
+    if (isOpen()) raiseError(fileAlreadyOpen, site);
+    output_ = files_.openNewFile(name, site);
+    writeBuffer_.clear();
+}
+
 InputFile& FileChannel::inputFile(CallSite site) {
     if (!input_) {
         throw std::logic_error("the file channel holds no file open for reading (called from " +

@@ -24,6 +24,9 @@ namespace quillfern {
 
 using RecordItem = std::variant<Single, TextString>;
 
+// Whether a file opened for writing takes the place of one under its name, or must be new.
+enum class WriteMode { replace, newFile };
+
 class FileChannel : public OpenResource {
   public:
     explicit FileChannel(FileService& files);
@@ -31,6 +34,8 @@ class FileChannel : public OpenResource {
     // Both raise File already open (55) while the channel holds a file.
     void openForReading(const std::string& name, CallSite site = CallSite::current());
     void openForWriting(const std::string& name, CallSite site = CallSite::current());
+    // A file that must be new: a name already taken raises File already exists (58).
+    void openNewFile(const std::string& name, CallSite site = CallSite::current());
 
     // The next item of the file open for reading; Input past end of file (62) when the file
     // ends before the item begins, Out of string space (14) for an item longer than 32,767
