@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -89,6 +90,28 @@ class ObservedHost : public HeadlessHost {
     bool shutDownAtEnd_;
 };
 
+// An environment variable set for a while, and put back as it was.
+class EnvironmentSetting {
+  public:
+    EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
+        if (const char* previous = std::getenv(name)) previous_ = previous;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvironmentSetting() {
+        if (previous_) {
+            ::setenv(name_, previous_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
 }  // namespace
 
 SessionResult runSession(const SessionOptions& options) {
@@ -98,6 +121,13 @@ SessionResult runSession(const SessionOptions& options) {
         temporary.emplace();
         directory = temporary->path();
     }
+    std::optional<TemporaryDirectory> temporaryState;
+    std::filesystem::path stateHome = options.stateHome;
+    if (stateHome.empty()) {
+        temporaryState.emplace();
+        stateHome = temporaryState->path();
+    }
+    const EnvironmentSetting state("XDG_STATE_HOME", stateHome.string());
     WorkingDirectory inDirectory(directory);
 
     ObservedHost host(parseKeyScript(options.keys),
@@ -194,6 +224,7 @@ BinaryResult runProgramFile(const std::filesystem::path& program,
     for (std::string& argument : command) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    const std::string stateHome = (streams.path() / "state").string();
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("cannot start the program");
     if (child == 0) {
@@ -205,6 +236,8 @@ BinaryResult runProgramFile(const std::filesystem::path& program,
         redirect(inputPath, O_RDONLY, STDIN_FILENO);
         redirect(outputPath, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
         redirect(errorPath, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+        // A recovery file the directory refuses lands here, not in the tester's own.
+        ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
         if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
         execv(argv[0], argv.data());
         _exit(127);

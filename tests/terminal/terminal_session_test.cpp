@@ -305,10 +305,9 @@ TEST_P(TerminalSession, MatchesTheHeadlessScreensAndLeavesTheTerminalAsItWas) {
 
     ScratchDirectory directory;
     // No --display and no graphical display: the program must choose the terminal itself.
-    TmuxPane pane(directory,
-                  paneScript(directory, "env -u DISPLAY -u WAYLAND_DISPLAY TERM=" +
-                                            std::string(GetParam()) + " LANG=C.UTF-8 " +
-                                            shellQuoted(QUILLFERN_BINARY) + " 2> stderr.txt"));
+    TmuxPane pane(directory, paneScript(directory, "env -u DISPLAY -u WAYLAND_DISPLAY TERM=" +
+                                                       std::string(GetParam()) + " LANG=C.UTF-8 " +
+                                                       shellQuoted(QUILLFERN_BINARY)));
 
     EXPECT_EQ(pane.settlesOn(screens[0]), "") << "the title screen";
     expectDoubleFrame(pane.capture());
@@ -332,7 +331,11 @@ TEST_P(TerminalSession, MatchesTheHeadlessScreensAndLeavesTheTerminalAsItWas) {
     pane.sendLiteral("0");
     ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
     expectACleanEnd(directory);
-    EXPECT_EQ(directory.read("stderr.txt"), "");
+    // The typed budget was never saved: the note that says where it is kept is written once the
+    // program's screen is gone, and stays on the terminal.
+    EXPECT_TRUE(pane.showsText("quillfern: the budget had unsaved changes; they are kept in"))
+        << pane.text();
+    EXPECT_NE(directory.read("BUDGET.SAV"), "");
     EXPECT_EQ(pane.format("#{alternate_on}"), "0");
     EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
 }
@@ -408,7 +411,10 @@ TEST_P(SmallTerminalSession, ThePromptRowStaysInViewThroughANewBudget) {
     pane.sendLiteral("0");
     ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
     expectACleanEnd(directory);
-    EXPECT_EQ(directory.read("stderr.txt"), "");
+    EXPECT_EQ(directory.read("stderr.txt"),
+              "quillfern: the budget had unsaved changes; they are kept in " +
+                  directory.file("BUDGET.SAV") +
+                  " (rename it to BUDGET.DAT to open it with OPEN BUDGET)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminalSession,
