@@ -102,11 +102,16 @@ void tellWherePrintingWent(const SystemPrinterPort& port) {
     if (!note.empty()) std::fprintf(stderr, "quillfern: %s\n", note.c_str());
 }
 
-// Once the run is over and the display given back: why it ended and where unsaved work went.
-void tellHowTheRunEnded(const ProgramEnding& ending, ReportRepeat repeat) {
+// The current directory as the notes name it.
+std::string currentDirectoryText() {
     std::error_code failed;
     const std::filesystem::path directory = std::filesystem::current_path(failed);
-    const std::string notes = endingNotes(ending, repeat, failed ? "." : directory.string());
+    return failed ? "." : directory.string();
+}
+
+// Once the run is over and the display given back: why it ended and where unsaved work went.
+void tellHowTheRunEnded(const ProgramEnding& ending, ReportRepeat repeat) {
+    const std::string notes = endingNotes(ending, repeat, currentDirectoryText());
     std::fputs(notes.c_str(), stderr);
 }
 
@@ -209,6 +214,11 @@ int runOnDisplay(const CommandLine& line, const Font& font) {
         // The program ended by restoring the display, so this stands on the terminal after it.
         tellHowTheRunEnded(ending, repeat);
         tellWherePrintingWent(*printerPort);
+        // A run a signal ends does not wait for anyone to read them.
+        if (shutdownSignal() == 0) {
+            host->showEndOfRunNotes(
+                endOfRunMessage(ending, printerPort->endOfRunNote(), currentDirectoryText()));
+        }
         return status;
     } catch (const std::exception& error) {
         // Leaving through here destroys the host, which gives the terminal back as it was.

@@ -71,3 +71,26 @@ TEST(EndingNotes, TheDirectoryMayEndInASlash) {
 
 }  // namespace
 }  // namespace quillfern
+
+namespace quillfern {
+namespace {
+
+TEST(EndOfRunMessage, SentencesWrappedForABoxThatDoesNotWrap) {
+    const ProgramEnding kept{{"*Break*"}, {RecoveryOutcome::Result::written, "BUDGET.SAV", {}}};
+    EXPECT_EQ(endOfRunMessage(kept, "", "/home/user"),
+              "The budget had unsaved changes; they are kept in\n"
+              "/home/user/BUDGET.SAV (rename it to BUDGET.DAT to open it\n"
+              "with OPEN BUDGET).");
+    const std::string both = endOfRunMessage(
+        kept, "no printer was found; the printout is in /home/user/BUDGET.PDF", "/home/user");
+    const std::string printed =
+        "with OPEN BUDGET).\n\nNo printer was found; the printout is in\n"
+        "/home/user/BUDGET.PDF.";
+    ASSERT_GE(both.size(), printed.size());
+    EXPECT_EQ(both.substr(both.size() - printed.size()), printed);
+    // The report lines are the window's own, shown before it closed.
+    EXPECT_EQ(endOfRunMessage(ProgramEnding{{"*Break*"}, {}}, "", "/home/user"), "");
+}
+
+}  // namespace
+}  // namespace quillfern
