@@ -1,7 +1,7 @@
 // The files a run makes beside BUDGET.DAT hold the budget too: the recovery file, the PDF
-// printout and the printer's output file each take BUDGET.DAT's permission bits, so a budget
-// kept private (0600) leaves no copy that other users may read, whatever the umask. A file that
-// stood there already keeps its own mode.
+// printout, the printer's output file and the screen dumps each take BUDGET.DAT's permission bits,
+// so a budget kept private (0600) leaves no copy that other users may read, whatever the umask. A
+// file that stood there already keeps its own mode.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -79,6 +79,20 @@ TEST(PrivateCopies, APrintoutThereAlreadyKeepsItsMode) {
     testing::runSession(options);
     EXPECT_EQ(modeOf(directory.path() / "BUDGET.PDF"), 0640u);
     EXPECT_GT(fs::file_size(directory.path() / "BUDGET.PDF"), 0u);
+}
+
+TEST(PrivateCopies, TheScreenDumpsOfAPrivateBudgetArePrivate) {
+    ScratchDirectory directory;
+    writeFile(directory.path() / budgetFileName, previousBudget());
+    ::chmod((directory.path() / budgetFileName).c_str(), 0600);
+    const mode_t previousMask = ::umask(0);
+    const testing::BinaryResult result = testing::runBinary(
+        {"--display=headless", "--keys=-", "--screen=screens.txt", "--colors=colours.txt"},
+        "20{Enter}{snap}0", directory.path());
+    ::umask(previousMask);
+    EXPECT_EQ(result.status, 0) << result.standardError;
+    EXPECT_EQ(modeOf(directory.path() / "screens.txt"), 0600u);
+    EXPECT_EQ(modeOf(directory.path() / "colours.txt"), 0600u);
 }
 
 TEST(PrivateCopies, WithoutABudgetTheUmaskDecides) {

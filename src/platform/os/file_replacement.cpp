@@ -198,15 +198,24 @@ int FileReplacement::place() {
     if (existing_ == ExistingFile::replace) {
         return ::rename(temporaryPath_.c_str(), targetPath_.c_str()) == 0 ? 0 : errno;
     }
+#if defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, targetPath_.c_str(),
                     RENAME_NOREPLACE) == 0) {
         return 0;
     }
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
     // A file system without that rename: a hard link is made only under a free name too.
-    if (::link(temporaryPath_.c_str(), targetPath_.c_str()) != 0) return errno;
-    ::unlink(temporaryPath_.c_str());
-    return 0;
+    if (::link(temporaryPath_.c_str(), targetPath_.c_str()) == 0) {
+        ::unlink(temporaryPath_.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP && errno != EMLINK) return errno;
+    // Nor hard links (the browser's file system): the name is looked at, then taken. Another
+    // writer could take it in between only where this one program is the only writer there is.
+    struct stat status {};
+    if (::lstat(targetPath_.c_str(), &status) == 0) return EEXIST;
+    return ::rename(temporaryPath_.c_str(), targetPath_.c_str()) == 0 ? 0 : errno;
 }
 
 void FileReplacement::commit(CallSite site) {

@@ -148,7 +148,7 @@ std::string PosixFileService::stateDirectory(CallSite site) {
         base = home + "/.local/state";
     }
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    const std::string directory = base + "/quillfern";
+    std::string directory = base + "/quillfern";
     if (const int failure = makeUserDirectories(directory); failure != 0) {
         raiseFileError(failure, FileOperation::openForWriting, site);
     }
