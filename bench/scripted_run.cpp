@@ -1,14 +1,15 @@
 // What one whole scripted run costs in-process, from the title screen to the end: the shortest
-// (straight to the exit), and one that enters a small budget and leaves through the menu.
+// (straight to the exit), and one that enters a small budget and leaves through the menu, its
+// files kept in no file system.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "console_font.h"
+#include "files/file_service.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/key_script.h"
-#include "platform/os/posix_file_service.h"
 #include "platform/os/printer_ports.h"
 #include "platform/os/system_command_interpreter.h"
 #include "screens/program_run.h"
@@ -17,9 +18,34 @@ namespace {
 
 using namespace quillfern;
 
+// Files kept nowhere: the typed budget left at the exit is written as its recovery file, and a
+// run measured a thousand times must cost the program's work, not a thousand files on the disk.
+class DiscardedFiles : public FileService {
+  public:
+    std::unique_ptr<InputFile> openForReading(const std::string&, CallSite site) override {
+        raiseError(fileNotFound, site);
+    }
+    std::unique_ptr<OutputFile> openForWriting(const std::string&, CallSite) override {
+        return std::make_unique<Discarded>();
+    }
+    std::unique_ptr<OutputFile> openNewFile(const std::string&, CallSite) override {
+        return std::make_unique<Discarded>();
+    }
+    std::string stateDirectory(CallSite site) override { raiseError(pathNotFound, site); }
+
+  private:
+    class Discarded : public OutputFile {
+      public:
+        void write(std::string_view bytes, CallSite) override {
+            benchmark::DoNotOptimize(bytes.data());
+        }
+        void commit(CallSite) override {}
+    };
+};
+
 void runScript(benchmark::State& state, const std::string& keys) {
     const std::vector<ScriptStep> script = parseKeyScript(keys);
-    PosixFileService files;
+    DiscardedFiles files;
     const auto printerPort = makePrinterPort("/dev/null");
     SystemCommandInterpreter interpreter;
     const HeadlessOptions options{ClockReading{2002, 3, 4, 10, 15, 42, 0}, false, {}};

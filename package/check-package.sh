@@ -10,7 +10,7 @@ build=$(realpath -m "${1:-$source/build-deb}")
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DQUILLFERN_TESTS=OFF -DQUILLFERN_BENCHMARKS=OFF \
+  -DQUILLFERN_TESTS=OFF -DQUILLFERN_BENCHMARKS=OFF -DQUILLFERN_SOURCE_TREE_HELP=OFF \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 cmake --build "$build"

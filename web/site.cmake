@@ -9,6 +9,8 @@
 quillfern_library(quillfern_os src/platform/os quillfern_files SOURCES
   src/platform/os/built_in_pause.cpp
   src/platform/os/clock.cpp
+  src/platform/os/file_mode.cpp
+  src/platform/os/file_replacement.cpp
   src/platform/os/font_file.cpp
   src/platform/os/os_errors.cpp
   src/platform/os/posix_file_service.cpp

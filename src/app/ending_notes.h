@@ -18,4 +18,11 @@ enum class ReportRepeat { repeat, skip };
 std::string endingNotes(const ProgramEnding& ending, ReportRepeat repeat,
                         const std::string& directory);
 
+// The same end told in a message box, for a display whose user sees no standard error: where an
+// unsaved budget was kept (or that it was lost) and `printingNote` (where the printout went),
+// each as a sentence of its own wrapped to 60 columns, a blank line between; empty when there is
+// nothing to tell.
+std::string endOfRunMessage(const ProgramEnding& ending, const std::string& printingNote,
+                            const std::string& directory);
+
 }  // namespace quillfern

@@ -3,6 +3,7 @@
 // it first beside itself, at the same place relative to the program's own directory as the
 // build lays them out, so that a copy installed under any prefix (a package, a user's own
 // --prefix) finds its own help, and then at the path the build was configured to install it to.
+// A program run from its own build tree, never installed, looks first in the source tree.
 #pragma once
 
 #include <string>

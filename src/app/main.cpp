@@ -103,12 +103,16 @@ void tellWherePrintingWent(const SystemPrinterPort& port) {
     if (!note.empty()) writeNote(note);
 }
 
-// Once the run is over and the display given back: why it ended and where unsaved work went.
-void tellHowTheRunEnded(const ProgramEnding& ending, ReportRepeat repeat) {
+// The current directory as the notes name it.
+std::string currentDirectoryText() {
     std::error_code failed;
     const std::filesystem::path directory = std::filesystem::current_path(failed);
-    const std::string notes = endingNotes(ending, repeat, failed ? "." : directory.string());
-    writeNoteLines(notes);
+    return failed ? "." : directory.string();
+}
+
+// Once the run is over and the display given back: why it ended and where unsaved work went.
+void tellHowTheRunEnded(const ProgramEnding& ending, ReportRepeat repeat) {
+    writeNoteLines(endingNotes(ending, repeat, currentDirectoryText()));
 }
 
 // The signal handlers and their pipe, which a process left without descriptors cannot start with.
@@ -147,6 +151,11 @@ int runWithSystemServices(Host& host, const Font& font, const CommandLine& line,
     // The program ended by restoring the display, so these stand on the terminal after it.
     tellHowTheRunEnded(ending, repeat);
     tellWherePrintingWent(*printerPort);
+    // A display whose notes would go unseen shows them too; a run a signal ends waits for no one.
+    if (shutdownSignal() == 0) {
+        host.showEndOfRunNotes(
+            endOfRunMessage(ending, printerPort->endOfRunNote(), currentDirectoryText()));
+    }
     return status;
 }
 

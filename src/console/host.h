@@ -75,6 +75,12 @@ class Host {
     // back once it has ended.
     virtual void releaseConsole() {}
     virtual void reclaimConsole() {}
+
+    // Once the run is over and the display given back: shows the notes of its end (where the
+    // unsaved budget was kept, where the printout went) where a person using this display looks,
+    // and returns once they have been seen. Standard error has them as well, which is where a
+    // terminal's user sees them already; a display started from a desktop shows them itself.
+    virtual void showEndOfRunNotes(std::string_view notes) { (void)notes; }
 };
 
 }  // namespace quillfern

@@ -26,6 +26,7 @@ constexpr std::array messageTable{
     MessageEntry{outOfPaper, "Out of paper"},
     MessageEntry{fileNotFound, "File not found"},
     MessageEntry{fileAlreadyOpen, "File already open"},
+    MessageEntry{fileAlreadyExists, "File already exists"},
     MessageEntry{deviceIoError, "Device I/O error"},
     MessageEntry{diskFull, "Disk full"},
     MessageEntry{inputPastEndOfFile, "Input past end of file"},

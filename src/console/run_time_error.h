@@ -57,6 +57,7 @@ enum ErrorCode : int {
     outOfPaper = 27,
     fileNotFound = 53,
     fileAlreadyOpen = 55,
+    fileAlreadyExists = 58,
     deviceIoError = 57,
     diskFull = 61,
     inputPastEndOfFile = 62,

@@ -75,15 +75,15 @@ void Termination::awaitKeyPrompt() {
     console_.writeConsoleOutput(lineEnd);
 }
 
-void Termination::runUnplannedEndTask() {
-    if (unplannedEndTask_ == nullptr || unplannedEndTaskRun_) return;
-    unplannedEndTaskRun_ = true;
-    unplannedEndTask_->atUnplannedEnd();
+void Termination::runEndOfRunTask() {
+    if (endOfRunTask_ == nullptr || endOfRunTaskRun_) return;
+    endOfRunTaskRun_ = true;
+    endOfRunTask_->atEndOfRun();
 }
 
 int Termination::shutDown() {
     closeResources();
-    runUnplannedEndTask();
+    runEndOfRunTask();
     console_.restoreStartupMode();
     return 0;
 }
@@ -91,7 +91,7 @@ int Termination::shutDown() {
 void Termination::terminateProgram(KeyPrompt prompt) {
     closeResources();
     // Before the prompt, which may wait long or never be answered.
-    if (prompt == KeyPrompt::show) runUnplannedEndTask();
+    runEndOfRunTask();
     if (prompt == KeyPrompt::show && errorCode_ != 0 && !console_.consoleRedirected() &&
         !console_.inputRedirected()) {
         awaitKeyPrompt();

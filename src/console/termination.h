@@ -3,7 +3,7 @@
 // starts again) or is fatal: a one-line report, the key prompt, and the end. The normal end, the
 // fatal end and the end after a break share terminateProgram, which closes every open resource
 // and leaves the process with status 0; the host ending the run (the window closed, a signal) is
-// ended here too, by shutDown. Every end but the person's own choice first runs the unplanned-end
+// ended here too, by shutDown. Every end, the person's own choice among them, runs the end-of-run
 // task, which keeps the work that would be lost, and the report lines shown are kept so that the
 // top level can repeat them once the display is gone.
 #pragma once
@@ -27,14 +27,14 @@ class OpenResource {
     virtual void closeAtEnd() = 0;
 };
 
-// Work done when the program ends other than by the person's choice (a fatal report, a break,
-// the host shutting the run down), once the open resources are closed and before the key prompt:
-// the recovery of an unsaved budget registers here.
-class UnplannedEndTask {
+// Work done however the program ends (the menu's EXIT, a fatal report, a break, the host shutting
+// the run down), once the open resources are closed and before the key prompt: the recovery of an
+// unsaved budget registers here.
+class EndOfRunTask {
   public:
-    virtual ~UnplannedEndTask() = default;
+    virtual ~EndOfRunTask() = default;
     // Must not throw: it reports its own failure, and the end goes on.
-    virtual void atUnplannedEnd() noexcept = 0;
+    virtual void atEndOfRun() noexcept = 0;
 };
 
 enum class TrapState { disarmed, armed };
@@ -77,7 +77,7 @@ class Termination {
         : console_(console), keyPromptPause_(keyPromptPause) {}
 
     void registerResource(OpenResource& resource) { resources_.push_back(&resource); }
-    void setUnplannedEndTask(UnplannedEndTask& task) { unplannedEndTask_ = &task; }
+    void setEndOfRunTask(EndOfRunTask& task) { endOfRunTask_ = &task; }
 
     int errorCode() const { return errorCode_; }
 
@@ -87,11 +87,10 @@ class Termination {
     [[noreturn]] void endProgram();
     // "*Break*" at the cursor, then terminateProgram with the key prompt.
     [[noreturn]] void breakProgram();
-    // The key prompt is asked for by exactly the ends the person did not choose, which also run
-    // the unplanned-end task.
+    // The key prompt is asked for by exactly the ends the person did not choose.
     [[noreturn]] void terminateProgram(KeyPrompt prompt);
     // The host ended the run (the window closed, SIGTERM or SIGHUP), possibly during the key
-    // prompt of an end already under way: the resources closed, the unplanned-end task, the
+    // prompt of an end already under way: the resources closed, the end-of-run task, the
     // display restored. Returns the exit status.
     int shutDown();
 
@@ -105,15 +104,15 @@ class Termination {
   private:
     void writeReport(const RunTimeError& error);
     void awaitKeyPrompt();
-    // Runs the unplanned-end task, once however many ends overlap.
-    void runUnplannedEndTask();
+    // Runs the end-of-run task, once however many ends overlap.
+    void runEndOfRunTask();
 
     Console& console_;
     std::chrono::milliseconds keyPromptPause_;
     std::vector<OpenResource*> resources_;
     int errorCode_ = 0;
-    UnplannedEndTask* unplannedEndTask_ = nullptr;
-    bool unplannedEndTaskRun_ = false;
+    EndOfRunTask* endOfRunTask_ = nullptr;
+    bool endOfRunTaskRun_ = false;
     std::vector<TextString> reportLines_;
 };
 

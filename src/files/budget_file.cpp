@@ -24,8 +24,12 @@ void readExpenseRecord(FileChannel& channel, ExpenseRow& expense, CallSite site)
 }
 
 void writeBudgetFile(const BudgetSheet& sheet, FileChannel& channel, const std::string& name,
-                     CallSite site) {
-    channel.openForWriting(name, site);
+                     WriteMode mode, CallSite site) {
+    if (mode == WriteMode::newFile) {
+        channel.openNewFile(name, site);
+    } else {
+        channel.openForWriting(name, site);
+    }
     for (int row = 1; row <= expenseRows; ++row) {
         const ExpenseRow& expense = sheet.rows[static_cast<std::size_t>(row)];
         channel.writeRecord({expense.description, expense.amounts[1], expense.amounts[2],

@@ -37,6 +37,6 @@ void readExpenseRecord(FileChannel& channel, ExpenseRow& expense,
 // The whole sheet written to `name` in the budget file's format, through the channel: SAVE
 // BUDGET's writing, and the one writer of the format.
 void writeBudgetFile(const BudgetSheet& sheet, FileChannel& channel, const std::string& name,
-                     CallSite site = CallSite::current());
+                     WriteMode mode, CallSite site = CallSite::current());
 
 }  // namespace quillfern

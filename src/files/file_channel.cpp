@@ -75,11 +75,18 @@ void FileChannel::dropReading() {
     readBuffer_.clear();
     readPosition_ = 0;
     physicalEnd_ = false;
+    itemsRead_ = 0;
 }
 
 void FileChannel::openForWriting(const std::string& name, CallSite site) {
     if (isOpen()) raiseError(fileAlreadyOpen, site);
     output_ = files_.openForWriting(name, site);
+    writeBuffer_.clear();
+}
+
+void FileChannel::openNewFile(const std::string& name, CallSite site) {
+    if (isOpen()) raiseError(fileAlreadyOpen, site);
+    output_ = files_.openNewFile(name, site);
     writeBuffer_.clear();
 }
 
@@ -183,9 +190,12 @@ TextString FileChannel::readTextItem(CallSite site) {
             appendToItem(item, next, site);
         }
         takeSeparatorAfterBlanks(site);
+        ++itemsRead_;
         return item;
     }
-    return trimmedItem(collectUnquoted(ItemKind::textItem, site));
+    TextString item = trimmedItem(collectUnquoted(ItemKind::textItem, site));
+    ++itemsRead_;
+    return item;
 }
 
 Single FileChannel::readNumberItem(CallSite site) {
@@ -193,7 +203,9 @@ Single FileChannel::readNumberItem(CallSite site) {
     if (peekByte(site) == endOfFile) raiseError(inputPastEndOfFile, site);
 
     // Whatever follows the number inside the item is ignored.
-    return parseNumber(collectUnquoted(ItemKind::numberItem, site), 0, site).value;
+    const Single value = parseNumber(collectUnquoted(ItemKind::numberItem, site), 0, site).value;
+    ++itemsRead_;
+    return value;
 }
 
 TextString FileChannel::collectUnquoted(ItemKind kind, CallSite site) {

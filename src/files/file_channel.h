@@ -24,6 +24,9 @@ namespace quillfern {
 
 using RecordItem = std::variant<Single, TextString>;
 
+// Whether a file opened for writing takes the place of one under its name, or must be new.
+enum class WriteMode { replace, newFile };
+
 class FileChannel : public OpenResource {
   public:
     explicit FileChannel(FileService& files);
@@ -31,6 +34,8 @@ class FileChannel : public OpenResource {
     // Both raise File already open (55) while the channel holds a file.
     void openForReading(const std::string& name, CallSite site = CallSite::current());
     void openForWriting(const std::string& name, CallSite site = CallSite::current());
+    // A file that must be new: a name already taken raises File already exists (58).
+    void openNewFile(const std::string& name, CallSite site = CallSite::current());
 
     // The next item of the file open for reading; Input past end of file (62) when the file
     // ends before the item begins, Out of string space (14) for an item longer than 32,767
@@ -55,6 +60,9 @@ class FileChannel : public OpenResource {
     void skipBlanks(CallSite site = CallSite::current());
 
     bool isOpen() const;
+    // The items read whole from the file open for reading since it was opened: how far a read
+    // that failed got.
+    int itemsRead() const { return itemsRead_; }
 
     // Frees the channel after the trap fired: the file is dropped without writing anything out,
     // so a save that was abandoned leaves the old file in place.
@@ -91,6 +99,7 @@ class FileChannel : public OpenResource {
     std::string readBuffer_;
     std::size_t readPosition_ = 0;
     bool physicalEnd_ = false;  // the file has handed out its last block, or a 1Ah was met
+    int itemsRead_ = 0;
     std::string writeBuffer_;
 };
 

@@ -39,6 +39,13 @@ class FileService {
     // A new content for the file, replacing what it holds once committed. A file that may not
     // be written (read-only, or a directory) is refused here, before anything is written.
     virtual std::unique_ptr<OutputFile> openForWriting(const std::string& name, CallSite site) = 0;
+    // A new file that never takes the place of another: a name already taken raises File already
+    // exists (58), here or, when another writer took it meanwhile, at commit.
+    virtual std::unique_ptr<OutputFile> openNewFile(const std::string& name, CallSite site) = 0;
+    // The user's own directory for what the program keeps outside the current directory (a
+    // recovery file the current directory refused), made if it is missing; its path. Raises the
+    // error of the refusal when there is none to be had.
+    virtual std::string stateDirectory(CallSite site) = 0;
 };
 
 }  // namespace quillfern

@@ -5,7 +5,7 @@ namespace quillfern {
 void saveBudget(Console& console, const BudgetSheet& sheet, FileChannel& channel,
                 StoredBudget& stored) {
     console.clearScreen();
-    writeBudgetFile(sheet, channel, budgetFileName);
+    writeBudgetFile(sheet, channel, budgetFileName, WriteMode::replace);
     stored.record(sheet);
 }
 

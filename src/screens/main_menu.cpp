@@ -2,6 +2,7 @@
 
 #include <array>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "operations/save_budget.h"
 #include "operations/show_help.h"
 #include "screens/exit_screen.h"
+#include "screens/failure_notice.h"
 #include "screens/screen_frame.h"
 
 namespace quillfern {
@@ -109,7 +111,7 @@ void redrawErasedEdges(Console& console) {
     drawFrame(console);
 }
 
-void drawMenu(Console& console) {
+void drawMenu(Console& console, const std::optional<FailureNotice>& notice) {
     console.clearScreen();
     console.setScreenMode(Console::graphicsMode);
     drawHeading(console);
@@ -118,6 +120,7 @@ void drawMenu(Console& console) {
     redrawErasedEdges(console);
     console.locate(choiceRow, choiceColumn);
     console.printText("ENTER CHOICE", PrintEnd::newline);
+    if (notice) showFailureNotice(console, *notice);
 }
 
 void drawDateAndTime(Console& console) {
@@ -143,16 +146,23 @@ void pollMenuKey(Program& program) {
 void dispatch(Program& program) {
     Console& console = program.console;
     const TextString& key = program.menuKey;
+    program.running = MenuOperation::none;
     if (key == "1") {
+        program.running = MenuOperation::newBudget;
         newBudget(console, program.sheet, program.dialogue);
     } else if (key == "2") {
+        program.running = MenuOperation::openBudget;
+        program.sheetBeforeOpen.record(program.sheet);
         loadBudget(console, program.sheet, program.channel, program.trap, program.dialogue,
                    program.stored);
     } else if (key == "3") {
+        program.running = MenuOperation::saveBudget;
         saveBudget(console, program.sheet, program.channel, program.stored);
     } else if (key == "4") {
+        program.running = MenuOperation::printBudget;
         printBudget(console, program.sheet, program.printer);
     } else if (key == "9") {
+        program.running = MenuOperation::help;
         showHelp(console, program.channel, program.interpreter, program.installedHelpFiles);
     } else if (key == "0") {
         showExitScreen(console);
@@ -161,16 +171,35 @@ void dispatch(Program& program) {
 }
 
 void runMenuPass(Program& program) {
-    drawMenu(program.console);
+    drawMenu(program.console, program.failureNotice);
     pollMenuKey(program);
+    // Said once: the key taken is the person's answer to it.
+    program.failureNotice.reset();
     dispatch(program);
+    program.running = MenuOperation::none;
+}
+
+// How a failed OPEN BUDGET left the sheet: while the file was still being read, every item read
+// is stored already; once it was read whole, the failure came from the edit question after it.
+SheetAfterOpen sheetAfterOpen(const Program& program) {
+    if (program.channel.isOpen()) {
+        return program.channel.itemsRead() > 0 ? SheetAfterOpen::partlyRead
+                                               : SheetAfterOpen::unchanged;
+    }
+    return program.sheetBeforeOpen.matches(program.sheet) ? SheetAfterOpen::unchanged
+                                                          : SheetAfterOpen::wholeFileRead;
 }
 
 // The trap's target is the start of a pass: an error it catches abandons the pass and frees the
-// file channel, and the menu is drawn afresh with no message.
+// file channel, and the menu is drawn afresh, saying what failed.
 void takeError(Program& program, const RunTimeError& error) {
     if (!program.trap.catches(error)) throw error;
+    const SheetAfterOpen sheet = program.running == MenuOperation::openBudget
+                                     ? sheetAfterOpen(program)
+                                     : SheetAfterOpen::unchanged;
     program.channel.release();
+    program.failureNotice = failureNotice(program.running, error, sheet);
+    program.running = MenuOperation::none;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // key. One Program exists per run and nothing of it is global, so two runs never share state.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "files/file_channel.h"
 #include "files/printer.h"
 #include "operations/show_help.h"
+#include "screens/failure_notice.h"
 
 namespace quillfern {
 
@@ -29,7 +31,11 @@ struct Program {
     BudgetSheet sheet{};
     StoredBudget stored{};  // the sheet as last saved or loaded
     DialogueState dialogue{};
-    TextString menuKey{};  // the key text last taken by the menu poll
+    TextString menuKey{};                         // the key text last taken by the menu poll
+    MenuOperation running = MenuOperation::none;  // the operation the last menu key started
+    StoredBudget sheetBeforeOpen{};  // the sheet as OPEN BUDGET found it, to tell what it read
+    // What the next menu pass says about an error the trap caught; the next menu key clears it.
+    std::optional<FailureNotice> failureNotice{};
     // Where HELP looks when the current directory holds no READAT.TXT.
     std::vector<std::string> installedHelpFiles{};
 };

@@ -17,8 +17,8 @@ int runProgram(Host& host, const Font& font, ProgramServices services,
     termination.registerResource(printer);
     Program program{console, termination, channel, printer, services.interpreter};
     program.installedHelpFiles = settings.installedHelpFiles;
-    BudgetRecovery recovery(program.sheet, program.stored, channel);
-    termination.setUnplannedEndTask(recovery);
+    BudgetRecovery recovery(program.sheet, program.stored, channel, services.files);
+    termination.setEndOfRunTask(recovery);
     // However the run ends, also by an exception of the host's, the caller learns what to tell.
     struct EndingRecord {
         const Termination& termination;

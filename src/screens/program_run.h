@@ -28,7 +28,7 @@ struct ProgramServices {
 // the terminal after the program's screen is gone.
 struct ProgramEnding {
     std::vector<TextString> reportLines;  // the fatal reports and "*Break*" shown, in order
-    RecoveryOutcome recovery;             // whether an unsaved budget was kept in BUDGET.SAV
+    RecoveryOutcome recovery;             // whether and where an unsaved budget was kept
 };
 
 // Where the run's sheet and its last saved or loaded copy are while the run goes on, for a host

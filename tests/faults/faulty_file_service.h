@@ -53,6 +53,10 @@ class FaultyFileService : public FileService {
     std::size_t readChunk = 20;            // the most one read hands out
     int openFiles = 0;                     // files handed out and not yet dropped
     int pendingFiles = 0;                  // new files neither committed nor dropped
+    // The user's state directory, as the prefix of the names of the files in it; nothing: there
+    // is none to be had.
+    std::optional<std::string> stateDirectoryName;
+    int stateDirectoryCalls = 0;
 
     std::unique_ptr<InputFile> openForReading(const std::string& name, CallSite site) override {
         strike(FileStep::openForReading, name, site);
@@ -64,6 +68,18 @@ class FaultyFileService : public FileService {
     std::unique_ptr<OutputFile> openForWriting(const std::string& name, CallSite site) override {
         strike(FileStep::openForWriting, name, site);
         return std::make_unique<Output>(*this, name);
+    }
+
+    std::unique_ptr<OutputFile> openNewFile(const std::string& name, CallSite site) override {
+        strike(FileStep::openForWriting, name, site);
+        if (files.count(name) != 0) raiseError(fileAlreadyExists, site);
+        return std::make_unique<Output>(*this, name, true);
+    }
+
+    std::string stateDirectory(CallSite site) override {
+        ++stateDirectoryCalls;
+        if (!stateDirectoryName) raiseError(pathNotFound, site);
+        return *stateDirectoryName;
     }
 
   private:
@@ -100,8 +116,8 @@ class FaultyFileService : public FileService {
 
     class Output : public OutputFile {
       public:
-        Output(FaultyFileService& service, std::string name)
-            : service_(service), name_(std::move(name)) {
+        Output(FaultyFileService& service, std::string name, bool keepsExisting = false)
+            : service_(service), name_(std::move(name)), keepsExisting_(keepsExisting) {
             ++service_.openFiles;
             ++service_.pendingFiles;
         }
@@ -119,6 +135,8 @@ class FaultyFileService : public FileService {
         }
         void commit(CallSite site) override {
             service_.strike(FileStep::commit, name_, site);
+            if (keepsExisting_ && service_.files.count(name_) != 0)
+                raiseError(fileAlreadyExists, site);
             service_.files[name_] = written_;
             committed_ = true;
             --service_.pendingFiles;
@@ -128,6 +146,7 @@ class FaultyFileService : public FileService {
         FaultyFileService& service_;
         std::string name_;
         std::string written_;
+        bool keepsExisting_;
         bool committed_ = false;
     };
 

@@ -41,6 +41,14 @@ class FakeFileService : public FileService {
         return std::make_unique<Output>(*this, name);
     }
 
+    std::unique_ptr<OutputFile> openNewFile(const std::string& name, CallSite site) override {
+        if (files.count(name) != 0) raiseError(fileAlreadyExists, site);
+        return openForWriting(name, site);
+    }
+
+    // No directory but the current one.
+    std::string stateDirectory(CallSite site) override { raiseError(pathNotFound, site); }
+
   private:
     class Input : public InputFile {
       public:

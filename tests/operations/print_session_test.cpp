@@ -81,8 +81,12 @@ TEST_F(PrintSessionTest, NotReadyAfterOpenBudgetReturnsToTheMenuEveryTime) {
     const SessionResult result = runWithPrinterNotReady(" 244{snap}0");
     EXPECT_EQ(result.status, 0);
     ASSERT_EQ(result.screens.size(), 2u);
-    EXPECT_EQ(rowsOf(result.screens[0], 1, 27),
-              rowsOf(fixture("screens", "menu.screen.txt"), 1, 27));
+    // The menu as always, and below it what failed.
+    EXPECT_EQ(rowsOf(result.screens[0], 1, 19),
+              rowsOf(fixture("screens", "menu.screen.txt"), 1, 19));
+    EXPECT_EQ(
+        rowsOf(result.screens[0], 20, 27),
+        std::string(14, ' ') + "PRINT BUDGET failed: Device timeout\n" + std::string(7, '\n'));
 }
 
 TEST_F(PrintSessionTest, PrintingReturnsToTheMenu) {

@@ -217,3 +217,132 @@ TEST_F(PosixFiles, NoWayIntoTheDirectoryIsPathNotFound) {
 
 }  // namespace
 }  // namespace quillfern
+
+namespace quillfern {
+namespace {
+
+// An environment variable set for one case, or taken away, and put back after it.
+class Setting {
+  public:
+    Setting(const char* name, const char* value) : name_(name) {
+        if (const char* previous = std::getenv(name)) previous_ = previous;
+        if (value == nullptr) {
+            ::unsetenv(name);
+        } else {
+            ::setenv(name, value, 1);
+        }
+    }
+    ~Setting() {
+        if (previous_) {
+            ::setenv(name_, previous_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    Setting(const Setting&) = delete;
+    Setting& operator=(const Setting&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+struct StateCase {
+    const char* name;
+    const char* stateHome;  // XDG_STATE_HOME; null: unset
+    const char* expected;   // relative to the scratch directory
+};
+
+TEST_F(PosixFiles, TheStateDirectoryIsTheUsersOwnAndMadeForTheUserAlone) {
+    const std::string home = (directory_ / "home").string();
+    const std::string state = (directory_ / "xdg").string();
+    const std::string stateWithSlash = state + "/";
+    const StateCase cases[] = {
+        {"XDG_STATE_HOME names it", state.c_str(), "xdg/quillfern"},
+        {"with a slash at its end", stateWithSlash.c_str(), "xdg/quillfern"},
+        {"XDG_STATE_HOME unset: under the home", nullptr, "home/.local/state/quillfern"},
+        {"XDG_STATE_HOME empty", "", "home/.local/state/quillfern"},
+        {"a relative XDG_STATE_HOME is not used", "relative/state", "home/.local/state/quillfern"},
+    };
+    for (const StateCase& testCase : cases) {
+        fs::remove_all(directory_ / "home");
+        fs::remove_all(directory_ / "xdg");
+        fs::create_directory(directory_ / "home");
+        const Setting homeSetting("HOME", home.c_str());
+        const Setting stateSetting("XDG_STATE_HOME", testCase.stateHome);
+        const std::string found = files_.stateDirectory(CallSite::current());
+        EXPECT_EQ(found, (directory_ / testCase.expected).string()) << testCase.name;
+        // Each directory it made is the user's alone, whatever the umask.
+        EXPECT_EQ(fs::status(found).permissions() & fs::perms::all, fs::perms::owner_all)
+            << testCase.name;
+        EXPECT_FALSE(fs::exists(directory_ / "relative")) << testCase.name;
+    }
+}
+
+TEST_F(PosixFiles, NoStateDirectoryToBeHadIsItsError) {
+    writeFile("plain", "");
+    const Setting stateSetting("XDG_STATE_HOME", (directory_ / "plain").c_str());
+    EXPECT_EQ(errorOf([&] { files_.stateDirectory(CallSite::current()); }), pathNotFound);
+}
+
+TEST_F(PosixFiles, ANewFileNeverTakesThePlaceOfAnother) {
+    writeFile("BUDGET.SAV", "earlier");
+    FileChannel channel(files_);
+    EXPECT_EQ(errorOf([&] { channel.openNewFile("BUDGET.SAV"); }), fileAlreadyExists);
+    EXPECT_FALSE(channel.isOpen());
+    // Taken by another writer between the open and the commit: the commit is refused.
+    channel.openNewFile("BUDGET1.SAV");
+    channel.writeRecord({TextString("mine")});
+    writeFile("BUDGET1.SAV", "theirs");
+    EXPECT_EQ(errorOf([&] { channel.closeChannel(); }), fileAlreadyExists);
+    EXPECT_EQ(readFile("BUDGET.SAV"), "earlier");
+    EXPECT_EQ(readFile("BUDGET1.SAV"), "theirs");
+    EXPECT_EQ(names(), (std::vector<std::string>{"BUDGET.SAV", "BUDGET1.SAV"}));
+    // A free name is taken.
+    channel.openNewFile("BUDGET2.SAV");
+    channel.writeRecord({TextString("mine")});
+    channel.closeChannel();
+    EXPECT_EQ(readFile("BUDGET2.SAV"), "\"mine\"\r\n");
+}
+
+struct ModeCase {
+    std::optional<fs::perms> budget;  // BUDGET.DAT's mode; nothing: no BUDGET.DAT
+    mode_t umask;
+    fs::perms expected;
+};
+
+TEST_F(PosixFiles, ANewFileTakesTheBudgetsPermissionBits) {
+    using fs::perms;
+    const perms rw = perms::owner_read | perms::owner_write;
+    const ModeCase cases[] = {
+        {rw, 022, rw},
+        {rw | perms::group_read, 022, rw | perms::group_read},
+        {rw | perms::group_read | perms::others_read, 077,
+         rw | perms::group_read | perms::others_read},
+        // A read-only budget still gives copies the owner may write again.
+        {perms::owner_read, 022, rw},
+        // No budget: the umask decides.
+        {std::nullopt, 022, rw | perms::group_read | perms::others_read},
+        {std::nullopt, 077, rw},
+    };
+    for (const ModeCase& testCase : cases) {
+        fs::remove("BUDGET.DAT");
+        fs::remove("BUDGET.SAV");
+        if (testCase.budget) {
+            writeFile("BUDGET.DAT", "budget");
+            fs::permissions("BUDGET.DAT", *testCase.budget);
+        }
+        const mode_t previous = ::umask(testCase.umask);
+        FileChannel channel(files_);
+        channel.openNewFile("BUDGET.SAV");
+        channel.writeRecord({TextString("copy")});
+        channel.closeChannel();
+        ::umask(previous);
+        EXPECT_EQ(fs::status("BUDGET.SAV").permissions() & perms::all, testCase.expected)
+            << "budget " << (testCase.budget ? static_cast<int>(*testCase.budget) : -1)
+            << ", umask " << testCase.umask;
+    }
+}
+
+}  // namespace
+}  // namespace quillfern

@@ -1,5 +1,6 @@
-// The menu with its operations: the trap armed by OPEN BUDGET bringing the menu back silently,
-// untrapped file errors ending the run, and keys queued during an operation taken by the menu.
+// The menu with its operations: the trap armed by OPEN BUDGET bringing the menu back with the
+// failure said below it, untrapped file errors ending the run, and keys queued during an operation
+// taken by the menu.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,16 +50,23 @@ TEST(MenuOperations, OpenBudgetWithoutTheFileBringsTheMenuBackEveryTime) {
         const SessionResult result = session(keys);
         EXPECT_EQ(result.status, 3) << keys;  // the menu waits for the next key
         EXPECT_TRUE(menuDrawnAfresh(result.finalScreen())) << result.finalScreen();
-        EXPECT_EQ(result.finalScreen().find("File not found"), std::string::npos);
+        // Each attempt says so again; the key that starts the next one clears what was said.
+        EXPECT_EQ(rowsOf(result.finalScreen(), 20, 21),
+                  std::string(14, ' ') + "OPEN BUDGET failed: File not found\n" +
+                      std::string(14, ' ') + "The sheet is as it was.\n")
+            << result.finalScreen();
+        EXPECT_EQ(result.bells, static_cast<int>(std::string(keys).size())) << keys;
         EXPECT_EQ(result.consoleOutput, "");
     }
 }
 
-TEST(MenuOperations, OnceArmedThePrinterFailingBringsTheMenuBackSilently) {
+TEST(MenuOperations, OnceArmedThePrinterFailingBringsTheMenuBackSayingWhy) {
     FailingPrinterPort port(FailingPrinterPort::Failure::notReady);
     const SessionResult result = session("244", {}, &port);
     EXPECT_EQ(result.status, 3);
     EXPECT_TRUE(menuDrawnAfresh(result.finalScreen())) << result.finalScreen();
+    EXPECT_EQ(rowsOf(result.finalScreen(), 20, 21),
+              std::string(14, ' ') + "PRINT BUDGET failed: Device timeout\n\n");
     EXPECT_EQ(port.opens, 2);  // each attempt tries the printer again
 }
 

@@ -1,7 +1,8 @@
-// The recovery file: every end the person did not choose keeps a sheet that was neither saved
+// The recovery file: every end, the menu's EXIT among them, keeps a sheet that was neither saved
 // nor loaded as it stands in BUDGET.SAV, in the budget file's format, and leaves BUDGET.DAT
-// alone; an untouched, just-saved or just-loaded sheet, the menu's EXIT and a key script running
-// out write nothing.
+// alone; an untouched, just-saved or just-loaded sheet and a key script running out write
+// nothing. An earlier recovery file is never replaced, and a current directory that takes none
+// sends it to the user's state directory.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,7 +104,14 @@ TEST(Recovery, OnlyASheetThatDiffersFromTheLastSaveOrLoadIsKept) {
         {"just saved, then a fatal report", typedExample + "0{Enter}39"},
         {"just loaded, then a break", "2{Ctrl+C}", true},
         {"typed the same as was loaded", "20{Enter}" + typedExample + "{Ctrl+C}", true},
-        {"the menu's EXIT with a typed budget", typedExample + "0{Enter}0"},
+        {"the menu's EXIT with a typed budget", typedExample + "0{Enter}0", false,
+         RecoveryOutcome::Result::written},
+        {"the menu's EXIT with an untouched sheet", "0"},
+        {"the menu's EXIT just after a save", typedExample + "0{Enter}30"},
+        {"the menu's EXIT just after a load", "20{Enter}0", true},
+        {"the menu's EXIT after a save and a change",
+         typedExample + "0{Enter}31700{Enter}{Enter}0{Enter}0", false,
+         RecoveryOutcome::Result::written},
         {"the key script running out with a typed budget", typedExample},
         {"saved, then changed", typedExample + "0{Enter}31700{Enter}{Ctrl+C}", false,
          RecoveryOutcome::Result::written},
@@ -144,19 +152,90 @@ TEST(Recovery, NeverTouchesTheSavedBudget) {
     EXPECT_EQ(readFile(directory.path() / "BUDGET.SAV"), exampleFile());
 }
 
-TEST(Recovery, AFileThatCannotBeWrittenIsSaidAndTheEndGoesOn) {
+// A second budget typed and left at the menu's EXIT: salary 777, no expenses.
+const std::string otherTypedThenExit = "1777{Enter}{Enter}0{Enter}0";
+
+TEST(Recovery, AnEarlierRecoveryFileIsNeverReplaced) {
     ScratchDirectory directory;
-    fs::create_directory(directory.path() / "BUDGET.SAV");
     SessionOptions options;
     options.directory = directory.path();
+    options.keys = typedExample + "0{Enter}0";
+    ASSERT_EQ(runSession(options).ending.recovery.path, "BUDGET.SAV");
+
+    options.keys = otherTypedThenExit;
+    const SessionResult second = runSession(options);
+    EXPECT_EQ(second.ending.recovery.result, RecoveryOutcome::Result::written);
+    EXPECT_EQ(second.ending.recovery.path, "BUDGET1.SAV");
+    EXPECT_EQ(readFile(directory.path() / "BUDGET.SAV"), exampleFile());
+    const std::string other = readFile(directory.path() / "BUDGET1.SAV");
+    EXPECT_EQ(other.substr(other.size() - 5), "777\r\n");
+    EXPECT_NE(recoveryNote(second.ending.recovery, "/home/user").find("/home/user/BUDGET1.SAV"),
+              std::string::npos);
+
+    // Whatever stands under a name, a file or not, is passed by.
+    fs::remove(directory.path() / "BUDGET1.SAV");
+    fs::create_directory(directory.path() / "BUDGET1.SAV");
+    options.keys = typedExample + "{Ctrl+C}";
+    EXPECT_EQ(runSession(options).ending.recovery.path, "BUDGET2.SAV");
+    EXPECT_EQ(readFile(directory.path() / "BUDGET2.SAV"), exampleFile());
+    EXPECT_EQ(readFile(directory.path() / "BUDGET.SAV"), exampleFile());
+    EXPECT_TRUE(fs::is_directory(directory.path() / "BUDGET1.SAV"));
+}
+
+// A session whose current directory is taken away under it at its first frame: no file can be
+// made there any more, whoever the tester is (root writes into a read-only directory).
+SessionOptions inVanishingDirectory(const fs::path& directory, const fs::path& stateHome) {
+    SessionOptions options;
+    options.directory = directory;
+    options.stateHome = stateHome;
     options.consoleRedirected = true;
+    options.onPresent = [directory](const Console&, const HeadlessHost&) {
+        std::error_code ignored;
+        fs::remove_all(directory, ignored);
+    };
+    return options;
+}
+
+TEST(Recovery, ACurrentDirectoryThatTakesNoneSendsItToTheStateDirectory) {
+    ScratchDirectory scratch;
+    const fs::path stateHome = scratch.path() / "state";
+    const fs::path kept = stateHome / "quillfern";
+    for (const char* expected : {"BUDGET.SAV", "BUDGET1.SAV"}) {
+        fs::create_directory(scratch.path() / "work");
+        SessionOptions options = inVanishingDirectory(scratch.path() / "work", stateHome);
+        options.keys = typedExample + "0{Enter}0";
+        const SessionResult result = runSession(options);
+        EXPECT_EQ(result.ending.recovery.result, RecoveryOutcome::Result::written) << expected;
+        EXPECT_EQ(result.ending.recovery.path, (kept / expected).string());
+        EXPECT_EQ(readFile(kept / expected), exampleFile()) << expected;
+        ASSERT_EQ(result.ending.recovery.refusals.size(), 1u);
+        EXPECT_EQ(result.ending.recovery.refusals[0].failure, "Path not found");
+        const std::string note = recoveryNote(result.ending.recovery, "/gone");
+        EXPECT_NE(note.find("kept in " + (kept / expected).string() + " "), std::string::npos)
+            << note;
+    }
+    // Made for the user alone, as the state directory's rules ask.
+    EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST(Recovery, NowhereToKeepItIsSaidAndTheEndGoesOn) {
+    ScratchDirectory scratch;
+    fs::create_directory(scratch.path() / "work");
+    // A state home that is a plain file: no directory can be made under it.
+    testing::writeFile(scratch.path() / "state", "");
+    SessionOptions options =
+        inVanishingDirectory(scratch.path() / "work", scratch.path() / "state");
     options.keys = typedExample + "{Ctrl+C}";
     const SessionResult result = runSession(options);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.ending.recovery.result, RecoveryOutcome::Result::failed);
-    EXPECT_EQ(result.ending.recovery.failure, "Path/File access error");
-    EXPECT_TRUE(fs::is_directory(directory.path() / "BUDGET.SAV"));
-    EXPECT_EQ(result.consoleOutput.find("*Break*") != std::string::npos, true);
+    ASSERT_EQ(result.ending.recovery.refusals.size(), 2u);
+    EXPECT_EQ(result.ending.recovery.refusals[0].path, "BUDGET.SAV");
+    EXPECT_EQ(result.ending.recovery.refusals[0].failure, "Path not found");
+    EXPECT_EQ(result.ending.recovery.refusals[1].failure, "Path not found");
+    EXPECT_NE(result.consoleOutput.find("*Break*"), std::string::npos);
+    const std::string note = recoveryNote(result.ending.recovery, "/gone");
+    EXPECT_NE(note.find("they are lost"), std::string::npos) << note;
 }
 
 TEST(Recovery, TheReportLinesAreKeptForTheEnd) {

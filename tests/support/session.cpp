@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -87,6 +89,28 @@ class ObservedHost : public HeadlessHost {
     bool shutDownAtEnd_;
 };
 
+// An environment variable set for a while, and put back as it was.
+class EnvironmentSetting {
+  public:
+    EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
+        if (const char* previous = std::getenv(name)) previous_ = previous;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvironmentSetting() {
+        if (previous_) {
+            ::setenv(name_, previous_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
 }  // namespace
 
 SessionResult runSession(const SessionOptions& options) {
@@ -96,6 +120,13 @@ SessionResult runSession(const SessionOptions& options) {
         temporary.emplace();
         directory = temporary->path();
     }
+    std::optional<TemporaryDirectory> temporaryState;
+    std::filesystem::path stateHome = options.stateHome;
+    if (stateHome.empty()) {
+        temporaryState.emplace();
+        stateHome = temporaryState->path();
+    }
+    const EnvironmentSetting state("XDG_STATE_HOME", stateHome.string());
     WorkingDirectory inDirectory(directory);
 
     ObservedHost host(parseKeyScript(options.keys),
@@ -154,6 +185,7 @@ BinaryResult runProgramFile(const std::filesystem::path& program,
     for (std::string& argument : command) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    const std::string stateHome = (streams.path() / "state").string();
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("cannot start the program");
     if (child == 0) {
@@ -165,6 +197,8 @@ BinaryResult runProgramFile(const std::filesystem::path& program,
         redirect(inputPath, O_RDONLY, STDIN_FILENO);
         redirect(outputPath, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
         redirect(errorPath, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+        // A recovery file the directory refuses lands here, not in the tester's own.
+        ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
         if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
         execv(argv[0], argv.data());
         _exit(127);

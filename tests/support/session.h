@@ -30,6 +30,9 @@ struct SessionOptions {
     // Where BUDGET.DAT and READAT.TXT are looked up; empty: a fresh empty directory, removed
     // after the run. A given directory is left as the run leaves it.
     std::filesystem::path directory;
+    // XDG_STATE_HOME for the run, where a recovery file the directory refuses goes; empty: a
+    // fresh directory, removed after the run, so that no run writes into the tester's own.
+    std::filesystem::path stateHome;
     // The clock stands still here; nothing: the real clock.
     std::optional<ClockReading> clock = ClockReading{2002, 3, 4, 10, 15, 42, 0};
     bool consoleRedirected = false;
@@ -87,7 +90,7 @@ struct BinaryResult {
 };
 
 // Runs the built program with `arguments`, `standardInput` fed to it, in `directory` (the
-// current one when empty).
+// current one when empty), with XDG_STATE_HOME in a fresh directory of its own.
 BinaryResult runBinary(const std::vector<std::string>& arguments,
                        const std::string& standardInput = {},
                        const std::filesystem::path& directory = {});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -278,6 +279,11 @@ const std::vector<PaneSession>& paneSessions() {
 
 void prepare(const ScratchDirectory& directory, const PaneSession& session) {
     if (!session.helpText.empty()) directory.write("READAT.TXT", session.helpText);
+    // HELP fails on a directory named READAT.TXT, where a missing one would fall back on the
+    // source tree's help, which a program run from its build tree finds.
+    if (!session.endsAtTheMenu && session.helpText.empty()) {
+        std::filesystem::create_directory(directory.file("READAT.TXT"));
+    }
     if (!session.budget.empty()) directory.write("BUDGET.DAT", session.budget);
 }
 
@@ -358,7 +364,14 @@ TEST_P(ShortTerminalSession, ShowsEveryRowThatShowsSomething) {
     if (session.endsAtTheMenu) {
         pane.sendLiteral("0");
         ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
-        EXPECT_EQ(directory.read("stderr.txt"), "");
+        // A sheet left unsaved at EXIT is kept, and only that is said.
+        const std::string kept =
+            std::filesystem::exists(directory.file("BUDGET.SAV"))
+                ? "quillfern: the budget had unsaved changes; they are kept in " +
+                      directory.file("BUDGET.SAV") +
+                      " (rename it to BUDGET.DAT to open it with OPEN BUDGET)\n"
+                : "";
+        EXPECT_EQ(directory.read("stderr.txt"), kept);
     } else {
         ASSERT_NO_FATAL_FAILURE(pressUntilBackAtTheShell(pane));
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,9 @@ TEST_P(TerminalSession, MatchesTheHeadlessScreensAndLeavesTheTerminalAsItWas) {
 
     ScratchDirectory directory;
     // No --display and no graphical display: the program must choose the terminal itself.
-    TmuxPane pane(directory,
-                  paneScript(directory, "env -u DISPLAY -u WAYLAND_DISPLAY TERM=" +
-                                            std::string(GetParam()) + " LANG=C.UTF-8 " +
-                                            shellQuoted(QUILLFERN_BINARY) + " 2> stderr.txt"));
+    TmuxPane pane(directory, paneScript(directory, "env -u DISPLAY -u WAYLAND_DISPLAY TERM=" +
+                                                       std::string(GetParam()) + " LANG=C.UTF-8 " +
+                                                       shellQuoted(QUILLFERN_BINARY)));
 
     EXPECT_EQ(settlesOn(pane, screens[0]), "") << "the title screen";
     expectDoubleFrame(pane.capture());
@@ -104,7 +104,11 @@ TEST_P(TerminalSession, MatchesTheHeadlessScreensAndLeavesTheTerminalAsItWas) {
     pane.sendLiteral("0");
     ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
     expectACleanEnd(directory);
-    EXPECT_EQ(directory.read("stderr.txt"), "");
+    // The typed budget was never saved: the note that says where it is kept is written once the
+    // program's screen is gone, and stays on the terminal.
+    EXPECT_TRUE(pane.showsText("quillfern: the budget had unsaved changes; they are kept in"))
+        << pane.text();
+    EXPECT_NE(directory.read("BUDGET.SAV"), "");
     EXPECT_EQ(pane.format("#{alternate_on}"), "0");
     EXPECT_EQ(pane.format("#{cursor_flag}"), "1");
 }
@@ -180,15 +184,23 @@ TEST(TerminalBreak, InterruptSignalBreaksAtTheNextLineEntry) {
     expectACleanEnd(directory);
 }
 
-// A fatal error (HELP with no help file, before any OPEN BUDGET) shows its report and the key
-// prompt on the terminal as on the pixel screen, and the key then ends the program cleanly.
+// A help file that cannot be read: a directory under its name, which HELP does not pass by for
+// another copy as it passes by a missing file (the build tree's own help among them).
+void blockHelp(const ScratchDirectory& directory) {
+    std::filesystem::create_directory(directory.file("READAT.TXT"));
+}
+
+// A fatal error (HELP whose file cannot be read, before any OPEN BUDGET) shows its report and the
+// key prompt on the terminal as on the pixel screen, and the key then ends the program cleanly.
 TEST(TerminalFatalError, ReportPromptAndCleanEnd) {
     if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
     ScratchDirectory headlessDirectory;
+    blockHelp(headlessDirectory);
     const std::vector<DumpedScreen> screens = headlessScreens(headlessDirectory, "x9{snap}x");
     ASSERT_GE(screens.size(), 1u);
 
     ScratchDirectory directory;
+    blockHelp(directory);
     TmuxPane pane(directory, signalledRun(directory));
     ASSERT_NO_FATAL_FAILURE(passTheTitleScreen(pane));
     pane.sendLiteral("9");
@@ -203,6 +215,7 @@ TEST(TerminalFatalError, ReportPromptAndCleanEnd) {
 TEST(TerminalFatalError, RedirectedOutputReceivesTheReport) {
     if (const char* missing = missingForAPane()) GTEST_SKIP() << missing;
     ScratchDirectory directory;
+    blockHelp(directory);
     TmuxPane pane(directory,
                   paneScript(directory, "env TERM=tmux-256color LANG=C.UTF-8 " +
                                             shellQuoted(QUILLFERN_BINARY) +
@@ -210,10 +223,11 @@ TEST(TerminalFatalError, RedirectedOutputReceivesTheReport) {
     ASSERT_NO_FATAL_FAILURE(passTheTitleScreen(pane));
     pane.sendLiteral("9");
     ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
-    EXPECT_EQ(
-        directory.read("report.txt")
-            .rfind("\r\nFile not found in line No line number in module BUDGET3  at address ", 0),
-        0u)
+    EXPECT_EQ(directory.read("report.txt")
+                  .rfind("\r\nPath/File access error in line No line number in module BUDGET3  at "
+                         "address ",
+                         0),
+              0u)
         << directory.read("report.txt");
     expectACleanEnd(directory);
 }
@@ -307,7 +321,11 @@ TEST(TerminalRedirection, StandardInputAloneKeepsConsoleOutputOnTheScreen) {
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         ScratchDirectory directory;
-        if (testCase.helpFile) directory.write("READAT.TXT", "The only line of help\r\n");
+        if (testCase.helpFile) {
+            directory.write("READAT.TXT", "The only line of help\r\n");
+        } else {
+            blockHelp(directory);
+        }
         directory.write("interpreter.sh",
                         "#!/bin/sh\n"
                         "printf '\\033[?1049lSHOWN BY THE INTERPRETER'\n"
@@ -329,7 +347,8 @@ TEST(TerminalRedirection, StandardInputAloneKeepsConsoleOutputOnTheScreen) {
         }
         ASSERT_TRUE(pane.showsText("back at the shell")) << pane.text();
         if (!testCase.helpFile) {
-            EXPECT_NE(directory.read("out.txt").find("File not found in line"), std::string::npos);
+            EXPECT_NE(directory.read("out.txt").find("Path/File access error in line"),
+                      std::string::npos);
         }
         expectACleanEnd(directory);
     }

@@ -19,7 +19,7 @@ constexpr const char* maskClockRow = "-fill black -draw 'rectangle 0,432 639,447
 
 bool windowToolsAvailable(bool withWindowManager = false) {
     if (withWindowManager && !toolAvailable("openbox")) return false;
-    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd", "xwininfo"}) {
         if (!toolAvailable(tool)) return false;
     }
     return access("/usr/bin/convert", X_OK) == 0 && access("/usr/bin/compare", X_OK) == 0;
@@ -190,6 +190,58 @@ TEST(WindowSession, CtrlPauseBreaksAtTheLineEntry) {
     EXPECT_EQ(directory.read("status.txt"), "0\n");
     // The break is said again once the window is gone; the untouched sheet leaves no file.
     EXPECT_EQ(directory.read("stderr.txt"), "quillfern: *Break*\n");
+}
+
+// A budget typed and never saved, and the window ended by choice 0: once the window has closed,
+// a message box of its own says where the budget was kept, and the program ends once it is
+// dismissed. Standard error says the same.
+TEST(WindowSession, TheEndOfRunNotesShowInAMessageBoxAfterTheWindowCloses) {
+    if (!windowToolsAvailable())
+        GTEST_SKIP() << "Xvfb, xdotool, xwd or ImageMagick is not installed";
+    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+
+    ScratchDirectory directory;
+    runUnderXvfb(
+        directory,
+        startProgram() +
+            "xdotool windowfocus --sync $window\n"
+            // The title, NEW BUDGET with a salary of 500 and no expenses, the edit
+            // question answered 0, and the menu's EXIT.
+            "xdotool key --window $window --delay 50 x 1 5 0 0 Return Return 0 Return "
+            "0\n"
+            // xdotool does not read a name of the UTF-8 type, which SDL gives the box.
+            "for attempt in $(seq 200); do\n"
+            "  box=$(xwininfo -root -tree | grep '\"Quillfern Personal Finance - notes\"' "
+            "| awk '{print $1}' | head -1)\n"
+            "  [ -n \"$box\" ] && break\n"
+            "  sleep 0.1\n"
+            "done\n"
+            "echo $box > box.txt\n"
+            "xdotool getwindowname $window >/dev/null 2>&1 || echo closed > window-state.txt\n"
+            "kill -0 $program 2>/dev/null && echo waiting > program-state.txt\n"
+            "sleep 0.3\n"
+            "xwd -id $box -silent | /usr/bin/convert xwd:- box.png\n"
+            // Return answers the box's one button.
+            "for attempt in $(seq 40); do\n"
+            "  kill -0 $program 2>/dev/null || break\n"
+            "  xdotool windowfocus $box 2>/dev/null\n"
+            "  xdotool key --window $box Return 2>/dev/null\n"
+            "  sleep 0.25\n"
+            "done\n"
+            "wait $program\n"
+            "echo $? > status.txt\n");
+
+    EXPECT_NE(directory.read("box.txt"), "\n") << "no message box appeared";
+    EXPECT_EQ(directory.read("window-state.txt"), "closed\n")
+        << "the box came before the window closed";
+    EXPECT_EQ(directory.read("program-state.txt"), "waiting\n")
+        << "the program did not wait for it";
+    EXPECT_EQ(directory.read("status.txt"), "0\n");
+    EXPECT_NE(directory.read("BUDGET.SAV"), "");
+    EXPECT_EQ(directory.read("stderr.txt"),
+              "quillfern: the budget had unsaved changes; they are kept in " +
+                  directory.file("BUDGET.SAV") +
+                  " (rename it to BUDGET.DAT to open it with OPEN BUDGET)\n");
 }
 
 // On a 1920 x 1080 screen the window opens at scale 2, the largest that fits; resized, it keeps

@@ -61,4 +61,13 @@ std::unique_ptr<OutputFile> BrowserFileService::openForWriting(const std::string
     return std::make_unique<StoredOutputFile>(name, files_.openForWriting(name, site));
 }
 
+std::unique_ptr<OutputFile> BrowserFileService::openNewFile(const std::string& name,
+                                                            CallSite site) {
+    return std::make_unique<WrittenThroughFile>(files_.openNewFile(name, site));
+}
+
+std::string BrowserFileService::stateDirectory(CallSite site) {
+    raiseError(pathNotFound, site);
+}
+
 }  // namespace quillfern

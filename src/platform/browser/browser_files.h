@@ -16,6 +16,9 @@ class BrowserFileService : public FileService {
   public:
     std::unique_ptr<InputFile> openForReading(const std::string& name, CallSite site) override;
     std::unique_ptr<OutputFile> openForWriting(const std::string& name, CallSite site) override;
+    std::unique_ptr<OutputFile> openNewFile(const std::string& name, CallSite site) override;
+    // A browser's files have one directory, the working one: there is no other to keep them in.
+    std::string stateDirectory(CallSite site) override;
 
   private:
     PosixFileService files_;

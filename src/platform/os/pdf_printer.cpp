@@ -1,13 +1,9 @@
 #include "platform/os/pdf_printer.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -15,10 +11,10 @@
 
 #include "console/cp437.h"
 #include "platform/os/cairo_library.h"
+#include "platform/os/file_replacement.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/printed_paper.h"
 #include "platform/os/printer_conditions.h"
-#include "platform/os/system_call.h"
 
 namespace quillfern {
 
@@ -122,61 +118,22 @@ std::optional<std::string> drawDocument(const CairoLibrary& library, const Print
     return document;
 }
 
-// A temporary file beside the document, removed unless it was renamed into place.
-class TemporaryFile {
-  public:
-    explicit TemporaryFile(const std::string& target) : path_(target + ".XXXXXX") {
-        descriptor_ = ::mkostemp(path_.data(), O_CLOEXEC);
+// The printer's errors for each step of putting the document in place: a document that cannot
+// stand at its path (a directory, a read-only file) is a printer that cannot be reached; a
+// folder that takes no new file is sorted as a file that cannot be opened; writing it fails as
+// a printer's write does.
+int documentErrorFor(ReplacementStep step, int errnoValue) {
+    switch (step) {
+        case ReplacementStep::examine:
+            return deviceUnavailable;
+        case ReplacementStep::create:
+        case ReplacementStep::place:
+            return sortOpenFailure(errnoValue, DestinationKind::regularFile);
+        case ReplacementStep::write:
+        case ReplacementStep::finish:
+            break;
     }
-    ~TemporaryFile() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-        if (!renamed_) ::unlink(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    int descriptor() const { return descriptor_; }
-    // 0, or the error number of the failed close.
-    int close() {
-        const int result = closeReporting(descriptor_);
-        descriptor_ = -1;
-        return result;
-    }
-    // 0, or the error number of the failed rename.
-    int renameTo(const std::string& target) {
-        if (::rename(path_.c_str(), target.c_str()) != 0) return errno;
-        renamed_ = true;
-        return 0;
-    }
-
-  private:
-    std::string path_;
-    int descriptor_ = -1;
-    bool renamed_ = false;
-};
-
-mode_t currentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-// The mode the document gets: an existing one's own, else what the umask leaves of rw-rw-rw-.
-// Raises Device unavailable when the document cannot stand at `path`.
-mode_t documentMode(const std::string& path, CallSite site) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        if (errno != ENOENT) raiseError(deviceUnavailable, site);
-        return 0666 & ~currentUmask();
-    }
-    // Not a file (a directory, a device): renaming over it would replace it, not print on it.
-    if (!S_ISREG(status.st_mode)) raiseError(deviceUnavailable, site);
-    // A file nobody may write is read-only, also for a user the system would let through.
-    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-        ::access(path.c_str(), W_OK) != 0) {
-        raiseError(deviceUnavailable, site);
-    }
-    return status.st_mode & 07777;
+    return printerWriteErrorFor(errnoValue);
 }
 
 class PdfPrinter : public PrinterDevice {
@@ -200,24 +157,11 @@ class PdfPrinter : public PrinterDevice {
   private:
     void writeDocument(CallSite site) {
         if (!changed_) return;
-        const mode_t mode = documentMode(path_, site);
-        TemporaryFile file(path_);
-        if (file.descriptor() < 0) {
-            raiseError(sortOpenFailure(errno, DestinationKind::regularFile), site);
-        }
-        if (::fchmod(file.descriptor(), mode) != 0) raiseError(deviceUnavailable, site);
+        FileReplacement file(path_, ExistingFile::replace, documentErrorFor, site);
         const std::optional<std::string> document = drawDocument(library_, printed_, paperSize_);
         if (!document) raiseError(deviceIoError, site);
-        if (const int failure = writeWhole(file.descriptor(), *document)) {
-            raiseError(printerWriteErrorFor(failure), site);
-        }
-        // A full disk may show only when the data reaches it.
-        if (retryAfterSignals([&] { return ::fsync(file.descriptor()); }) != 0)
-            raiseError(printerWriteErrorFor(errno), site);
-        if (const int failure = file.close()) raiseError(printerWriteErrorFor(failure), site);
-        if (const int failure = file.renameTo(path_)) {
-            raiseError(sortOpenFailure(failure, DestinationKind::regularFile), site);
-        }
+        file.write(*document, site);
+        file.commit(site);
         changed_ = false;
         if (written_) *written_ = true;
     }
@@ -274,15 +218,10 @@ std::unique_ptr<PrinterDevice> openPdfPrinter(const std::string& path, Paper pap
     std::string problem;
     const CairoLibrary* library = cairo(problem);
     if (library == nullptr) raiseError(deviceUnavailable, site);
-    documentMode(path, site);
-    // A folder that takes no new file is found now, at the first character, as a printer that
-    // cannot be reached, rather than when the first table is done.
-    {
-        const TemporaryFile trial(path);
-        if (trial.descriptor() < 0) {
-            raiseError(sortOpenFailure(errno, DestinationKind::regularFile), site);
-        }
-    }
+    // A document that cannot stand at the path, or a folder that takes no new file, is found now,
+    // at the first character, as a printer that cannot be reached, rather than when the first
+    // table is done.
+    { const FileReplacement trial(path, ExistingFile::replace, documentErrorFor, site); }
     return std::make_unique<PdfPrinter>(*library, path, paper, written);
 }
 

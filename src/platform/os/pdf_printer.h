@@ -1,8 +1,9 @@
 // A printer that makes a PDF document: what the run prints is read as a line printer would
 // (PrintedPaper) and drawn as real text, in a monospace font with every code page 437 glyph, on
-// the paper size the locale names. The document is written whole, under a temporary name and
-// then renamed into place, whenever a printed table is finished, so the file is always a
-// complete document holding everything printed in the run.
+// the paper size the locale names. The document is written whole, by the one safe replacement of
+// a file (file_replacement.h), whenever a printed table is finished, so the file is always a
+// complete document holding everything printed in the run, and a new one is no more open to
+// other users than BUDGET.DAT.
 #pragma once
 
 #include <memory>

@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/os/file_mode.h"
 #include "platform/os/host_signals.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/printer_conditions.h"
@@ -124,7 +125,8 @@ std::unique_ptr<PrinterDevice> openPrinterPath(const std::string& path, Accepted
                                                CallSite site) {
     struct stat info {};
     DestinationKind kind = DestinationKind::regularFile;
-    if (::stat(path.c_str(), &info) == 0) {
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    if (exists) {
         kind = kindOf(info);
     } else if (errno != ENOENT || accepted == AcceptedPaths::characterDeviceOnly) {
         raiseError(deviceUnavailable, site);
@@ -134,7 +136,19 @@ std::unique_ptr<PrinterDevice> openPrinterPath(const std::string& path, Accepted
         raiseError(deviceUnavailable, site);
     }
 
-    const int descriptor = openRetrying(path.c_str(), openFlags(kind), 0666);
+    int descriptor = -1;
+    if (!exists) {
+        // A printout the program makes is no more open to other users than BUDGET.DAT.
+        const mode_t mode = newFileMode();
+        descriptor = openRetrying(path.c_str(), openFlags(kind) | O_EXCL, mode);
+        if (descriptor >= 0) {
+            ::fchmod(descriptor, mode);
+        } else if (errno != EEXIST) {
+            raiseError(sortOpenFailure(errno, kind), site);
+        }
+    }
+    // There already, or made by another program in the moment since it was looked for.
+    if (descriptor < 0) descriptor = openRetrying(path.c_str(), openFlags(kind), 0666);
     if (descriptor < 0) raiseError(sortOpenFailure(errno, kind), site);
     if (kind == DestinationKind::fifo) {
         // Once a reader is there, a full FIFO is waited on like a busy printer.

@@ -1,9 +1,11 @@
 #include "platform/os/program_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
+#include "platform/os/file_mode.h"
 #include "platform/os/system_call.h"
 
 namespace quillfern {
@@ -13,8 +15,20 @@ ProgramFile::~ProgramFile() {
 }
 
 bool ProgramFile::open(const std::string& path, Mode mode) {
-    const int flags = mode == Mode::read ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
-    descriptor_ = openRetrying(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    constexpr int common = O_CLOEXEC | O_NOCTTY;
+    if (mode == Mode::read) {
+        descriptor_ = openRetrying(path.c_str(), O_RDONLY | common);
+        return descriptor_ >= 0;
+    }
+    // A dump shows the budget too: made new, it is no more open to other users than BUDGET.DAT.
+    const mode_t newMode = newFileMode();
+    descriptor_ = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | common, newMode);
+    if (descriptor_ >= 0) {
+        ::fchmod(descriptor_, newMode);
+        return true;
+    }
+    if (errno != EEXIST) return false;
+    descriptor_ = openRetrying(path.c_str(), O_WRONLY | O_TRUNC | common);
     return descriptor_ >= 0;
 }
 

@@ -21,7 +21,8 @@ namespace quillfern {
                                     use(SDL_PumpEvents) use(SDL_HasEvents)                         \
                                         use(SDL_WaitEventTimeout) use(SDL_OpenAudioDevice)         \
                                             use(SDL_CloseAudioDevice) use(SDL_PauseAudioDevice)    \
-                                                use(SDL_QueueAudio) use(SDL_ClearQueuedAudio)
+                                                use(SDL_QueueAudio) use(SDL_ClearQueuedAudio)      \
+                                                    use(SDL_ShowSimpleMessageBox)
 
 struct SdlLibrary {
 #define QUILLFERN_SDL_MEMBER(name) decltype(&::name) name = nullptr;

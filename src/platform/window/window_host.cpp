@@ -31,6 +31,7 @@ using SteadyClock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr const char* windowTitle = "Quillfern Personal Finance";
+constexpr const char* endOfRunTitle = "Quillfern Personal Finance - notes";
 
 // Where SDL's own wait is used, key waits wake this often to see the signals, which it does not
 // notice.
@@ -146,6 +147,15 @@ class WindowHost : public InputHost {
     }
 
     void restoreStartupMode() override { closeWindow(); }
+
+    // A message box of its own, the program's window being closed by now: started from a
+    // desktop menu, the person sees no standard error. It returns once it is dismissed.
+    void showEndOfRunNotes(std::string_view notes) override {
+        if (notes.empty()) return;
+        const std::string text(notes);
+        sdl().SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, endOfRunTitle, text.c_str(),
+                                       nullptr);
+    }
 
     // The window is the program's console: a fatal report and the key prompt appear in it
     // wherever standard output goes, so that a program started from a desktop, where standard

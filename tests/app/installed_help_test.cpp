@@ -1,11 +1,13 @@
 // The help installed with the program: the build installed under a prefix of the test's own, as
-// a person or a package installs it, and that copy started in an empty directory.
+// a person or a package installs it, and that copy started in an empty directory; and the
+// program run from its build tree, which shows the source tree's help.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "app/installed_help.h"
 #include "support/session.h"
 
 namespace quillfern {
@@ -49,6 +51,48 @@ TEST_F(InstalledCopy, HelpInAnEmptyDirectoryShowsTheInstalledText) {
     const std::string shown = testing::readFile(screens);
     EXPECT_EQ(testing::rowsOf(shown, 1, 1), "QUILLFERN PERSONAL FINANCE - HELP\n");
     EXPECT_EQ(fs::directory_iterator(empty_), fs::directory_iterator()) << "wrote a file";
+}
+
+TEST_F(InstalledCopy, NeverLooksInTheSourceTree) {
+    if (fs::exists(configuredHelpFile())) {
+        GTEST_SKIP() << "a help text is installed at " << configuredHelpFile();
+    }
+    fs::remove(installedHelp());
+    const fs::path screens = prefix_ / "screens.txt";
+    const testing::BinaryResult result = testing::runProgramFile(
+        program(), {"--display=headless", "--keys=-", "--screen=" + screens.string()}, "9x",
+        empty_);
+    EXPECT_EQ(result.status, 0) << result.standardError;
+    EXPECT_NE(testing::readFile(screens).find("File not found in line"), std::string::npos)
+        << testing::readFile(screens);
+}
+
+// The program as built, started in other directories.
+struct BuildTreeCase {
+    const char* name;
+    std::string ownHelp;  // READAT.TXT of the directory it starts in; empty: none
+    std::string firstRow;
+};
+
+TEST(BuildTree, HelpShowsTheSourceTreesTextAfterTheCurrentDirectorys) {
+    const BuildTreeCase cases[] = {
+        {"an empty directory", "", "QUILLFERN PERSONAL FINANCE - HELP\n"},
+        {"a directory with its own help", "OWN HELP\r\n", "OWN HELP\n"},
+    };
+    for (const BuildTreeCase& testCase : cases) {
+        const fs::path directory = testing::makeTemporaryDirectory();
+        if (!testCase.ownHelp.empty()) {
+            testing::writeFile(directory / "READAT.TXT", testCase.ownHelp);
+        }
+        ::unsetenv("COMSPEC");
+        const testing::BinaryResult result = testing::runBinary(
+            {"--display=headless", "--keys=-", "--screen=screens.txt"}, "9{snap}", directory);
+        EXPECT_EQ(testing::rowsOf(testing::readFile(directory / "screens.txt"), 1, 1),
+                  testCase.firstRow)
+            << testCase.name << ": " << result.standardError;
+        std::error_code ignored;
+        fs::remove_all(directory, ignored);
+    }
 }
 
 TEST_F(InstalledCopy, HelpTextAndManualPageNameWhereTheHelpIsInstalled) {
