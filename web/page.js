@@ -55,20 +55,10 @@
     keyLatencies: [],
     endedWith: null,
     // The program waits for a key, or has ended, with nothing of its last frame left to draw.
-    settled: () => (wake !== null || watch.endedWith !== null) && !frameRequested,
+    settled: () => (wake !== null || watch.endedWith !== null) && !frameRequested &&
+      QuillfernMirror.settled(),
   };
   window.quillfern = watch;
-
-  // The largest whole number of device pixels per screen pixel that fits the window, so every
-  // pixel of the screen is a sharp square of the same size.
-  function fitScreen() {
-    const ratio = window.devicePixelRatio || 1;
-    const room = document.getElementById('controls').offsetHeight + 48;
-    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / width,
-                                                   (window.innerHeight - room) * ratio / height)));
-    canvas.style.width = (width * scale / ratio) + 'px';
-    canvas.style.height = (height * scale / ratio) + 'px';
-  }
 
   // Only the changed rectangle is copied and put: the rows it spans, whole, are one run of the
   // frame's bytes.
@@ -80,11 +70,15 @@
     context.putImageData(image, 0, 0, dirty.x, dirty.y, dirty.width, dirty.height);
     dirty = null;
     watch.framesDrawn += 1;
-    if (watch.firstFrameAt === null) watch.firstFrameAt = performance.now();
+    if (watch.firstFrameAt === null) {
+      watch.firstFrameAt = performance.now();
+      QuillfernOffline.register();
+    }
     if (keyDownAt !== null) {
       watch.keyLatencies.push(performance.now() - keyDownAt);
       keyDownAt = null;
     }
+    QuillfernMirror.frameDrawn();
   }
 
   function showPrintout() {
@@ -114,7 +108,7 @@
   }
 
   function focusScreen() {
-    if (running) canvas.focus();
+    if (running) QuillfernFocus.focusScreen();
   }
 
   async function run() {
@@ -125,12 +119,14 @@
     printedText = '';
     showPrintout();
     focusScreen();
+    QuillfernMirror.keyPressed();
     const status = await Module.ccall('quillfernRun', 'number',
       ['string', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
       [fontPath, ...fixedClock()], { async: true });
     running = false;
     wake = null;
     watch.endedWith = status;
+    QuillfernMirror.programWaits();
     endedMessage.textContent = 'Quillfern has ended.';
     ended.hidden = false;
     document.getElementById('start-again').focus();
@@ -183,6 +179,7 @@
           resolve();
         }
         wake = end;
+        QuillfernMirror.programWaits();
       });
     },
     storeFiles,
@@ -197,6 +194,7 @@
     endPrintJob() {
       showPrintout();
     },
+    rowText: (row, text) => QuillfernMirror.rowText(row, text),
     startFailed(message) {
       say('Quillfern could not start: ' + message);
     },
@@ -207,21 +205,46 @@
     return pointer;
   }
 
+  function keyTaken() {
+    if (keyDownAt === null) keyDownAt = performance.now();
+  }
+
+  // A key going down, by its KeyboardEvent code and key and the modifier bits (1 Shift, 2 Ctrl,
+  // 4 Alt, 8 AltGr, 16 Meta); whether the program takes it. Called directly, not through ccall:
+  // the program is suspended in its wait meanwhile, and this call does not wait.
+  function sendKey(code, key, modifiers = 0) {
+    const characters = [...key];
+    const character = characters.length === 1 ? characters[0].codePointAt(0) : 0;
+    const taken = Module._quillfernKeyDown(writeText(keyBuffers, code),
+      writeText(keyBuffers + 64, key), character, modifiers);
+    if (taken) keyTaken();
+    QuillfernMirror.keyPressed();
+    if (wake) wake();
+    return taken;
+  }
+
+  // Text typed without key events, a few characters at a time (each of at most four bytes)
+  // through the key buffer.
+  function typeText(text) {
+    const characters = [...text];
+    for (let start = 0; start < characters.length; start += 15) {
+      Module._quillfernTypeText(writeText(keyBuffers,
+        characters.slice(start, start + 15).join('')));
+    }
+    keyTaken();
+    QuillfernMirror.keyPressed();
+    if (wake) wake();
+  }
+
   window.addEventListener('keydown', (event) => {
     if (!running || event.isComposing || !keyBuffers) return;
-    const characters = [...event.key];
-    const character = characters.length === 1 ? characters[0].codePointAt(0) : 0;
+    if (!QuillfernFocus.forProgram(event)) return;
+    // An input method's key, whose text comes to the typing field as input instead.
+    if (event.key === 'Process' || (event.key === 'Unidentified' && event.keyCode === 229)) return;
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
-      (event.altKey ? 4 : 0) | (event.getModifierState('AltGraph') ? 8 : 0);
-    // Called directly, not through ccall: the program is suspended in its wait meanwhile, and
-    // this call does not wait.
-    const taken = Module._quillfernKeyDown(writeText(keyBuffers, event.code),
-      writeText(keyBuffers + 64, event.key), character, modifiers);
-    if (taken) {
-      event.preventDefault();
-      if (keyDownAt === null) keyDownAt = performance.now();
-    }
-    if (wake) wake();
+      (event.altKey ? 4 : 0) | (event.getModifierState('AltGraph') ? 8 : 0) |
+      (event.metaKey ? 16 : 0);
+    if (sendKey(event.code, event.key, modifiers)) event.preventDefault();
   });
 
   document.getElementById('screen-area').addEventListener('click', focusScreen);
@@ -250,8 +273,6 @@
     download(new Uint8Array(printedBytes), 'PRINTOUT.PRN', 'application/octet-stream');
     focusScreen();
   });
-  window.addEventListener('resize', fitScreen);
-  fitScreen();
 
   window.Module = {
     // The working directory lives in IndexedDB; the font and the help text come from the site
@@ -274,6 +295,8 @@
     }],
     onRuntimeInitialized() {
       keyBuffers = Module._malloc(128);
+      QuillfernTouch.start({ sendKey: (code, key) => running && sendKey(code, key), typeText:
+        (text) => running && typeText(text) });
       run();
     },
     print: (text) => console.log(text),

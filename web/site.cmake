@@ -32,14 +32,15 @@ target_link_options(quillfern PRIVATE
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=['_quillfernRun','_quillfernKeyDown','_malloc']"
+  "-sEXPORTED_FUNCTIONS=['_quillfernRun','_quillfernKeyDown','_quillfernTypeText','_malloc']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','IDBFS','stringToUTF8']")
 
 # The page, the help text and the console font beside the program. The font is the system's
 # (GPL, so served as its own file, not compiled in), unpacked here because the browser build
 # has no zlib.
 set(console_font /usr/share/consolefonts/default8x16.psf.gz)
-set(page_files index.html page.js style.css)
+set(page_files index.html page.js style.css layout.css layout.js screen_mirror.js touch_input.js
+  key_routing.js offline.js manifest.webmanifest icon-192.png icon-512.png)
 set(site_files ${site_directory}/default8x16.psf ${site_directory}/READAT.TXT)
 add_custom_command(OUTPUT ${site_directory}/default8x16.psf
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site_directory}
@@ -56,6 +57,16 @@ foreach(file IN LISTS page_files)
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${file})
   list(APPEND site_files ${site_directory}/${file})
 endforeach()
+# The service worker keeps every file of the site for use offline, the program's among them.
+set(kept_files default8x16.psf READAT.TXT quillfern.js quillfern.wasm ${page_files})
+add_custom_command(OUTPUT ${site_directory}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web/sw.js -DOUTPUT=${site_directory}/sw.js
+    -DSITE=${site_directory} "-DFILES=${kept_files}" -P ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
+  DEPENDS quillfern ${site_files} ${CMAKE_SOURCE_DIR}/web/sw.js
+    ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
+  COMMENT "Writing the site's service worker"
+  VERBATIM)
+list(APPEND site_files ${site_directory}/sw.js)
 add_custom_target(site ALL DEPENDS quillfern ${site_files})
 
 # The site as one archive for any web server, made the same way every time (names sorted, no
