@@ -22,8 +22,8 @@
   const budgetFile = document.getElementById('budget-file');
 
   // The help text and the font, fetched from the site while the program loads.
-  const siteFiles = Promise.all(['default8x16.psf', 'READAT.TXT'].map(async (name) => {
-    const response = await fetch(name);
+  const siteFiles = Promise.all(['default8x16.psf', 'READAT.TXT'].map(async (name, index) => {
+    const response = await window.quillfernEarly.files[index];
     if (!response.ok) throw new Error(name + ': ' + response.status);
     return new Uint8Array(await response.arrayBuffer());
   }));
@@ -46,6 +46,8 @@
   let printedText = '';
   let printoutRequested = false;
   let stored = Promise.resolve();
+  let filesLoaded = false;   // the working directory is read from IndexedDB
+  let filesReady = null;     // ... a promise of it
   let keyBuffers = null;
 
   // What the page's tests and benchmarks read.
@@ -183,6 +185,8 @@
       });
     },
     storeFiles,
+    filesLoaded: () => filesLoaded,
+    filesReady: () => filesReady,
     printByte(byte, character) {
       printedBytes.push(byte);
       printedText += byte === 10 ? '\n' : byte === 13 ? '\r' : String.fromCodePoint(character);
@@ -276,23 +280,36 @@
 
   window.Module = {
     // The working directory lives in IndexedDB; the font and the help text come from the site
-    // every time, so the site's own copy is the one used. The directory is read from IndexedDB
-    // while the program itself is still being fetched and compiled (preInit runs as soon as
-    // quillfern.js has started that), not after, where opening the database delayed the first
-    // frame by tens of milliseconds.
+    // every time, so the site's own copy is the one used. The program starts as soon as it and
+    // its font are there: it opens no file before a key asks it to, and the file service waits
+    // for the directory (filesReady) before it opens one, so reading IndexedDB, which on a
+    // first visit takes longer than anything else, never holds up the first frame.
     preInit: [() => {
       addRunDependency('quillfern-files');
       FS.mkdir(directory);
       FS.mount(IDBFS, {}, directory);
       FS.mkdir('/site');
+      FS.chdir(directory);
       const loaded = new Promise((resolve) => FS.syncfs(true, () => resolve()));
-      Promise.all([siteFiles, loaded]).then(([[font, help]]) => {
+      siteFiles.then(([font]) => {
         FS.writeFile(fontPath, font);
-        FS.writeFile(directory + '/READAT.TXT', help);
-        FS.chdir(directory);
         removeRunDependency('quillfern-files');
       }, (error) => say('Quillfern could not load: ' + error.message));
+      // Written once the stored directory is read, which would take away a file put there
+      // before.
+      filesReady = Promise.all([siteFiles, loaded]).then(([[, help]]) => {
+        FS.writeFile(directory + '/READAT.TXT', help);
+        filesLoaded = true;
+      });
     }],
+    // The program compiled while the page loaded (index.html asked for it first).
+    instantiateWasm(imports, receiveInstance) {
+      window.quillfernEarly.program
+        .then((program) => WebAssembly.instantiate(program, imports)
+          .then((instance) => receiveInstance(instance, program)))
+        .catch((error) => say('Quillfern could not load: ' + error.message));
+      return {};
+    },
     onRuntimeInitialized() {
       keyBuffers = Module._malloc(128);
       QuillfernTouch.start({ sendKey: (code, key) => running && sendKey(code, key), typeText:

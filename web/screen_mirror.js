@@ -13,20 +13,18 @@ window.QuillfernMirror = (function () {
   const rows = [];
   for (let row = 0; row < rowCount; row += 1) {
     const line = document.createElement('div');
+    rows.push(line.appendChild(document.createTextNode('')));
     rowsElement.appendChild(line);
-    rows.push(line);
   }
   const texts = new Array(rowCount).fill('');
   const pending = new Map();   // row (from 0) -> text, not yet in the page
   let changedSinceKey = new Set();
   let keyAwaitingNews = true;  // the first screen is read out as if a key had brought it
-  let applyRequested = false;
 
-  // Written after the canvas frame, in a task of its own, so that the text never holds up the
-  // frame that shows a key.
+  // Written in the animation frame that draws the canvas, after it, so the text costs no frame
+  // of its own and never holds up the drawing of a key.
   function apply() {
-    applyRequested = false;
-    for (const [row, text] of pending) rows[row].textContent = text;
+    for (const [row, text] of pending) rows[row].data = text;
     pending.clear();
   }
 
@@ -51,9 +49,7 @@ window.QuillfernMirror = (function () {
     },
     // The canvas showed a frame: its text follows.
     frameDrawn() {
-      if (pending.size === 0 || applyRequested) return;
-      applyRequested = true;
-      setTimeout(apply, 0);
+      if (pending.size !== 0) apply();
     },
     keyPressed() {
       if (!keyAwaitingNews) changedSinceKey = new Set();
@@ -67,6 +63,6 @@ window.QuillfernMirror = (function () {
     },
     settled: () => pending.size === 0,
     // The rows as the page shows them, one line each, as the --screen dump writes them.
-    text: () => rows.map((line) => line.textContent + '\n').join(''),
+    text: () => rows.map((line) => line.data + '\n').join(''),
   };
 })();

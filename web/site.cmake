@@ -39,8 +39,11 @@ target_link_options(quillfern PRIVATE
 # (GPL, so served as its own file, not compiled in), unpacked here because the browser build
 # has no zlib.
 set(console_font /usr/share/consolefonts/default8x16.psf.gz)
-set(page_files index.html page.js style.css layout.css layout.js screen_mirror.js touch_input.js
-  key_routing.js offline.js manifest.webmanifest icon-192.png icon-512.png)
+set(page_files index.html manifest.webmanifest icon-192.png icon-512.png)
+# The page's scripts and style sheets are kept apart by what they do, and served as one script
+# and one style sheet, so that a first visit waits for as few files as can be.
+set(page_scripts layout.js screen_mirror.js touch_input.js key_routing.js offline.js page.js)
+set(page_styles style.css layout.css)
 set(site_files ${site_directory}/default8x16.psf ${site_directory}/READAT.TXT)
 add_custom_command(OUTPUT ${site_directory}/default8x16.psf
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site_directory}
@@ -56,6 +59,20 @@ foreach(file IN LISTS page_files)
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${site_directory}/${file}
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${file})
   list(APPEND site_files ${site_directory}/${file})
+endforeach()
+foreach(bundle IN ITEMS page.js style.css)
+  if(bundle STREQUAL "page.js")
+    set(parts ${page_scripts})
+  else()
+    set(parts ${page_styles})
+  endif()
+  list(TRANSFORM parts PREPEND ${CMAKE_SOURCE_DIR}/web/)
+  add_custom_command(OUTPUT ${site_directory}/${bundle}
+    COMMAND sh -c "out=\"$1\"; shift; cat \"$@\" > \"$out\"" sh ${site_directory}/${bundle} ${parts}
+    DEPENDS ${parts}
+    VERBATIM)
+  list(APPEND site_files ${site_directory}/${bundle})
+  list(APPEND page_files ${bundle})
 endforeach()
 # The service worker keeps every file of the site for use offline, the program's among them.
 set(kept_files default8x16.psf READAT.TXT quillfern.js quillfern.wasm ${page_files})

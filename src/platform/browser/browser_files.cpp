@@ -9,6 +9,15 @@ namespace {
 // Writes the working directory through to IndexedDB; resolves to 0 when it is stored.
 EM_ASYNC_JS(int, pageStoreFiles, (), { return await Module.page.storeFiles(); });
 
+// The page reads the working directory from IndexedDB while the program starts; a file is
+// opened only once it is there.
+EM_JS(int, pageFilesLoaded, (), { return Module.page.filesLoaded() ? 1 : 0; });
+EM_ASYNC_JS(void, pageAwaitFiles, (), { await Module.page.filesReady(); });
+
+void awaitFiles() {
+    if (pageFilesLoaded() == 0) pageAwaitFiles();
+}
+
 class WrittenThroughFile : public OutputFile {
   public:
     explicit WrittenThroughFile(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
@@ -30,11 +39,13 @@ class WrittenThroughFile : public OutputFile {
 
 std::unique_ptr<InputFile> BrowserFileService::openForReading(const std::string& name,
                                                               CallSite site) {
+    awaitFiles();
     return files_.openForReading(name, site);
 }
 
 std::unique_ptr<OutputFile> BrowserFileService::openForWriting(const std::string& name,
                                                                CallSite site) {
+    awaitFiles();
     return std::make_unique<WrittenThroughFile>(files_.openForWriting(name, site));
 }
 
