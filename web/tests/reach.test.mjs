@@ -427,6 +427,42 @@ describe('the browser\'s own keys', () => {
     });
 });
 
+describe('the first screen before the stored budget is read', () => {
+  test('OPEN BUDGET typed at once waits for the stored budget and shows it', async () => {
+    const expected = headlessRun('{Shift}2', { budget: headlessRun(saved).budget });
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    try {
+      const first = await openPage(context, server.url);
+      await typeKeys(first, saved);
+      await first.close();
+      // Every opening of the browser's database is held back a second, as on a slow disk: the
+      // title screen shows meanwhile, and the keys are typed before the budget is read.
+      await context.addInitScript(() => {
+        const open = IDBFactory.prototype.open;
+        IDBFactory.prototype.open = function (...names) {
+          const factory = this;
+          const held = { onupgradeneeded: null, onsuccess: null, onerror: null, real: null,
+            get result() { return held.real.result; }, get error() { return held.real.error; } };
+          setTimeout(() => {
+            held.real = open.apply(factory, names);
+            for (const name of ['onupgradeneeded', 'onsuccess', 'onerror']) {
+              held.real[name] = (event) => held[name] && held[name].call(held.real, event);
+            }
+          }, 1000);
+          return held;
+        };
+      });
+      const page = await openPage(context, server.url);
+      assert.equal(await page.evaluate(() => Module.page.filesLoaded()), false);
+      await typeKeys(page, '{Shift}2');
+      await assertCanvasIs(page, expected);
+      assert.deepEqual(page.failures, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('installed and offline', () => {
   test('the page can be installed as an app', async () => {
     // A browser profile of its own: a private context cannot install anything.
