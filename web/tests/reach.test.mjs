@@ -279,6 +279,18 @@ describe('the screen as text', () => {
     });
   });
 
+  test('the rows are in the accessibility tree that screen readers read', async () => {
+    await withPage({ viewport: { width: 1280, height: 720 } }, async (page, context) => {
+      await typeKeys(page, '{Shift}1');
+      const session = await context.newCDPSession(page);
+      const { nodes } = await session.send('Accessibility.getFullAXTree');
+      const texts = nodes.filter((node) => !node.ignored && node.role?.value === 'StaticText')
+        .map((node) => node.name?.value);
+      assert.ok(texts.includes('WEEKLY SALARY?'), JSON.stringify(texts));
+      assert.ok(texts.includes('THIS PROGRAM WILL HELP YOU TO CREATE A WEEK TO WEEK BUDGET THAT'));
+    });
+  });
+
   test('a key\'s rows are read out politely, and the ticking clock is not', async () => {
     await withPage({ viewport: { width: 1280, height: 720 } }, async (page) => {
       assert.equal(await page.getAttribute('#screen-news', 'aria-live'), 'polite');
