@@ -1,14 +1,22 @@
 // The web build's figures, each beside a yardstick measured in the same run, as JSON rows for
-// bench/figures.sh: page load to the first frame, key press to the canvas updated, the page's
-// idle CPU at the main menu, and the gzipped size of what the site transfers.
+// bench/figures.sh: page load to the first frame (against a bare canvas page from the same kind of
+// server), key press to the canvas updated (against the next animation frame, and with the
+// screen's text for screen readers not written, which must cost the key nothing), the page's
+// idle CPU at the main menu (against a blank page), and the gzipped size of what the site
+// transfers.
 // Usage: node bench/browser.mjs      (QUILLFERN_SITE names the built site; web/tests' npm ci first)
-import { readFileSync, readdirSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launchBrowser, serveSite, settle, site } from '../web/tests/harness.mjs';
 
 const RUNS = 10;
 const IDLE_SECONDS = 10;
+// Windows of IDLE_SECONDS each, the median taken: other work on the machine makes one window
+// noisy at these small figures.
+const IDLE_WINDOWS = 3;
 const rows = [];
 
 function row(what, figure, yardstick, judgement, met) {
@@ -17,25 +25,45 @@ function row(what, figure, yardstick, judgement, met) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// A page with nothing but a canvas filled at its first animation frame: the least a page that
+// shows a screen costs, served by the same kind of server from a directory of its own.
+const yardstickDirectory = mkdtempSync(join(tmpdir(), 'quillfern-yardstick-'));
+writeFileSync(join(yardstickDirectory, 'index.html'),
+  '<!DOCTYPE html><canvas id=c width=640 height=480></canvas><script>' +
+  'requestAnimationFrame(()=>{const x=document.getElementById("c").getContext("2d");' +
+  'x.fillRect(0,0,640,480);window.firstFrameAt=performance.now();});</script>');
+const yardstickServer = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'],
+  { cwd: yardstickDirectory, stdio: ['ignore', 'pipe', 'ignore'] });
+const yardstickUrl = await new Promise((found) => {
+  let text = '';
+  yardstickServer.stdout.on('data', (chunk) => {
+    text += chunk;
+    const match = /port (\d+)/.exec(text);
+    if (match) found(`http://127.0.0.1:${match[1]}/index.html`);
+  });
+});
+
 const server = await serveSite();
 const browser = await launchBrowser();
 try {
-  // A page with nothing but a canvas filled at its first animation frame: the least a page that
-  // shows a screen costs from the same server and browser.
-  const yardstickPage = '<!DOCTYPE html><canvas id=c width=640 height=480></canvas><script>' +
-    'requestAnimationFrame(()=>{const x=document.getElementById("c").getContext("2d");' +
-    'x.fillRect(0,0,640,480);window.firstFrameAt=performance.now();});</script>';
-
   const loads = [];
   const yardstickLoads = [];
+  const answeredLoads = [];
   for (let run = 0; run < RUNS; run += 1) {
     const context = await browser.newContext();
     const page = await context.newPage();
-    await page.route('**/yardstick.html', (route) =>
-      route.fulfill({ contentType: 'text/html', body: yardstickPage }));
-    await page.goto(`${server.url}yardstick.html`);
+    await page.goto(yardstickUrl);
     await page.waitForFunction(() => window.firstFrameAt !== undefined);
     yardstickLoads.push(await page.evaluate(() => window.firstFrameAt));
+    // The same page answered by the browser driver instead of a server, as these figures were
+    // measured before, for comparison with them.
+    await page.route('**/answered.html', (route) =>
+      route.fulfill({ contentType: 'text/html', body: readFileSync(join(yardstickDirectory,
+        'index.html')) }));
+    await page.goto(`${server.url}answered.html`);
+    await page.waitForFunction(() => window.firstFrameAt !== undefined);
+    answeredLoads.push(await page.evaluate(() => window.firstFrameAt));
+    await page.unroute('**/answered.html');
     await page.goto(`${server.url}index.html`);
     await page.waitForFunction(() => window.quillfern && window.quillfern.firstFrameAt !== null);
     loads.push(await page.evaluate(() => window.quillfern.firstFrameAt));
@@ -43,17 +71,28 @@ try {
   }
   const load = median(loads);
   const yardstickLoad = median(yardstickLoads);
-  row('page load to the first frame, browser (local server)', `${load.toFixed(0)} ms`,
-    `${yardstickLoad.toFixed(0)} ms (a bare canvas page)`, 'goal < 300 ms', load < 300);
+  const answeredLoad = median(answeredLoads);
+  row('page load to the first frame, browser (local server, first visit)', `${load.toFixed(0)} ms`,
+    `${yardstickLoad.toFixed(0)} ms (a bare canvas page)`,
+    `${(load / yardstickLoad).toFixed(2)} x; goal at most 2 x`, load <= 2 * yardstickLoad);
+  row('page load to the first frame, browser, against the page answered by the driver',
+    `${load.toFixed(0)} ms`, `${answeredLoad.toFixed(0)} ms (the bare canvas page, not served)`,
+    `${(load / answeredLoad).toFixed(2)} x; goal at most 2 x`, load <= 2 * answeredLoad);
 
   // Key presses typed into the salary question, each timed from its keydown to the frame that
   // shows it; the yardstick is the next animation frame after the same keydown, the soonest any
-  // page can show a key.
-  {
+  // page can show a key. The same again with the page's side of the screen's text left out, so
+  // that what the text costs a key shows.
+  const typeAndTime = async (withoutText) => {
     const context = await browser.newContext();
     const page = await context.newPage();
     await page.goto(`${server.url}index.html`);
     await settle(page);
+    if (withoutText) {
+      await page.evaluate(() => {
+        QuillfernMirror.rowText = () => {};
+      });
+    }
     await page.keyboard.press('Shift');
     await settle(page);
     await page.keyboard.press('1');
@@ -72,11 +111,21 @@ try {
     }
     const latencies = await page.evaluate(() => window.quillfern.keyLatencies);
     const yardsticks = await page.evaluate(() => window.nextFrameLatencies);
-    const latency = median(latencies);
-    row('key press to canvas updated, browser (line entry)', `${latency.toFixed(1)} ms`,
-      `${median(yardsticks).toFixed(1)} ms (the next animation frame)`, 'goal < 16.7 ms',
-      latency < 16.7);
     await context.close();
+    return { latency: median(latencies), yardstick: median(yardsticks) };
+  };
+  {
+    const withText = await typeAndTime(false);
+    const withoutText = await typeAndTime(true);
+    row('key press to canvas updated, browser (line entry)', `${withText.latency.toFixed(1)} ms`,
+      `${withText.yardstick.toFixed(1)} ms (the next animation frame)`,
+      `${(withText.latency / withText.yardstick).toFixed(3)} x; goal at most 1.05 x`,
+      withText.latency <= 1.05 * withText.yardstick);
+    row('key press to canvas updated, browser, the screen\'s text not written',
+      `${withoutText.latency.toFixed(1)} ms`,
+      `${withoutText.yardstick.toFixed(1)} ms (the next animation frame)`,
+      `${(withoutText.latency / withoutText.yardstick).toFixed(3)} x; the text must not add`,
+      null);
   }
 
   // The idle main menu on the real clock: the time the page's main thread spends in tasks, as
@@ -97,20 +146,25 @@ try {
       const taskSeconds = async () => (await session.send('Performance.getMetrics')).metrics
         .find((metric) => metric.name === 'TaskDuration').value;
       await page.waitForTimeout(1000);
-      const before = await taskSeconds();
-      await page.waitForTimeout(IDLE_SECONDS * 1000);
-      const used = (await taskSeconds()) - before;
+      const shares = [];
+      for (let pass = 0; pass < IDLE_WINDOWS; pass += 1) {
+        const before = await taskSeconds();
+        await page.waitForTimeout(IDLE_SECONDS * 1000);
+        shares.push((100 * ((await taskSeconds()) - before)) / IDLE_SECONDS);
+      }
       await context.close();
-      return (100 * used) / IDLE_SECONDS;
+      return median(shares);
     };
     const blank = await idleCpu('about:blank');
     const menu = await idleCpu(`${server.url}index.html`);
     row('idle main menu, browser (the page\'s main thread)', `${menu.toFixed(3)} % of a core`,
-      `${blank.toFixed(3)} % (a blank page)`, 'goal < 0.5 %', menu < 0.5);
+      `${blank.toFixed(3)} % (a blank page)`, 'goal at most 0.15 %', menu <= 0.15);
   }
 } finally {
   await browser.close();
   server.close();
+  yardstickServer.kill();
+  rmSync(yardstickDirectory, { recursive: true, force: true });
 }
 
 // What a visit transfers: every file of the site, each compressed as a server would.
@@ -121,7 +175,8 @@ for (const name of readdirSync(site)) {
   plain += bytes.length;
   gzipped += gzipSync(bytes, { level: 9 }).length;
 }
-row('site transferred, gzipped (program, page, font and help)', `${(gzipped / 1024).toFixed(0)} KB`,
-  `${(plain / 1024).toFixed(0)} KB (uncompressed)`, 'goal < 600 KB', gzipped < 600 * 1024);
+row('site transferred, gzipped (program, page, font, help, icons, service worker)',
+  `${(gzipped / 1024).toFixed(0)} KB`, `${(plain / 1024).toFixed(0)} KB (uncompressed)`,
+  'goal at most 200 KB', gzipped <= 200 * 1024);
 
 console.log(JSON.stringify(rows));

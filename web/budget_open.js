@@ -96,31 +96,34 @@ window.quillfernBudget = (function () {
   }
 
   // The end screen's word on the budget, from the program as its run ends.
-  function runEnded(result, failure) {
+  // `name`: the recovery file written, or the one refused (BUDGET.SAV, or BUDGETn.SAV when an
+  // earlier one is kept).
+  function runEnded(result, name, failure) {
+    const kept = name || recoveryName;
     unkeptAtEnd = result === recovery.failed;
     endedRecovery.replaceChildren();
     endedRecovery.hidden = result === recovery.notNeeded;
     const message = document.createElement('p');
     endedRecovery.append(message);
     if (result === recovery.written) {
-      message.textContent = 'The budget had unsaved changes: they are kept in BUDGET.SAV.';
+      message.textContent = `The budget had unsaved changes: they are kept in ${kept}.`;
       endedRecovery.append(
-        button('Download BUDGET.SAV', 'download-recovery', async () => {
-          const bytes = await storage.readFile(recoveryName);
-          if (bytes) notice.download(bytes, recoveryName);
+        button(`Download ${kept}`, 'download-recovery', async () => {
+          const bytes = await storage.readFile(kept);
+          if (bytes) notice.download(bytes, kept);
         }),
         button('Use it as BUDGET.DAT', 'use-recovery', async () => {
-          const bytes = await storage.readFile(recoveryName);
+          const bytes = await storage.readFile(kept);
           message.textContent = bytes
-            ? (await replaceStored(recoveryName, bytes)).text
-            : 'BUDGET.SAV is no longer there.';
+            ? (await replaceStored(kept, bytes)).text
+            : `${kept} is no longer there.`;
         }));
     } else if (result === recovery.failed) {
-      message.textContent = `The budget had unsaved changes, and BUDGET.SAV could not be ` +
+      message.textContent = `The budget had unsaved changes, and ${kept} could not be ` +
         `kept (${failure}).`;
-      if (storage.refusedFile(recoveryName)) {
-        endedRecovery.append(button('Download BUDGET.SAV', 'download-recovery',
-          () => notice.download(storage.refusedFile(recoveryName), recoveryName)));
+      if (storage.refusedFile(kept)) {
+        endedRecovery.append(button(`Download ${kept}`, 'download-recovery',
+          () => notice.download(storage.refusedFile(kept), kept)));
       }
     }
   }

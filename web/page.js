@@ -22,8 +22,8 @@
   const printout = document.getElementById('printout');
 
   // The help text and the font, fetched from the site while the program loads.
-  const siteFiles = Promise.all(['default8x16.psf', 'READAT.TXT'].map(async (name) => {
-    const response = await fetch(name);
+  const siteFiles = Promise.all(['default8x16.psf', 'READAT.TXT'].map(async (name, index) => {
+    const response = await window.quillfernEarly.files[index];
     if (!response.ok) throw new Error(name + ': ' + response.status);
     return new Uint8Array(await response.arrayBuffer());
   }));
@@ -45,6 +45,8 @@
   let printedBytes = [];
   let printedText = '';
   let printoutRequested = false;
+  let filesLoaded = false;   // the working directory is read from IndexedDB
+  let filesReady = null;     // ... a promise of it
   let keyBuffers = null;
 
   // What the page's tests and benchmarks read.
@@ -54,20 +56,10 @@
     keyLatencies: [],
     endedWith: null,
     // The program waits for a key, or has ended, with nothing of its last frame left to draw.
-    settled: () => (wake !== null || watch.endedWith !== null) && !frameRequested,
+    settled: () => (wake !== null || watch.endedWith !== null) && !frameRequested &&
+      QuillfernMirror.settled(),
   };
   window.quillfern = watch;
-
-  // The largest whole number of device pixels per screen pixel that fits the window, so every
-  // pixel of the screen is a sharp square of the same size.
-  function fitScreen() {
-    const ratio = window.devicePixelRatio || 1;
-    const room = document.getElementById('controls').offsetHeight + 48;
-    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / width,
-                                                   (window.innerHeight - room) * ratio / height)));
-    canvas.style.width = (width * scale / ratio) + 'px';
-    canvas.style.height = (height * scale / ratio) + 'px';
-  }
 
   // Only the changed rectangle is copied and put: the rows it spans, whole, are one run of the
   // frame's bytes.
@@ -79,11 +71,15 @@
     context.putImageData(image, 0, 0, dirty.x, dirty.y, dirty.width, dirty.height);
     dirty = null;
     watch.framesDrawn += 1;
-    if (watch.firstFrameAt === null) watch.firstFrameAt = performance.now();
+    if (watch.firstFrameAt === null) {
+      watch.firstFrameAt = performance.now();
+      QuillfernOffline.register();
+    }
     if (keyDownAt !== null) {
       watch.keyLatencies.push(performance.now() - keyDownAt);
       keyDownAt = null;
     }
+    QuillfernMirror.frameDrawn();
   }
 
   function showPrintout() {
@@ -105,7 +101,7 @@
   }
 
   function focusScreen() {
-    if (running) canvas.focus();
+    if (running) QuillfernFocus.focusScreen();
   }
 
   async function run() {
@@ -116,12 +112,14 @@
     printedText = '';
     showPrintout();
     focusScreen();
+    QuillfernMirror.keyPressed();
     const status = await Module.ccall('quillfernRun', 'number',
       ['string', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
       [fontPath, ...fixedClock()], { async: true });
     running = false;
     wake = null;
     watch.endedWith = status;
+    QuillfernMirror.programWaits();
     endedMessage.textContent = 'Quillfern has ended.';
     ended.hidden = false;
     document.getElementById('start-again').focus();
@@ -174,8 +172,11 @@
           resolve();
         }
         wake = end;
+        QuillfernMirror.programWaits();
       });
     },
+    filesLoaded: () => filesLoaded,
+    filesReady: () => filesReady,
     printByte(byte, character) {
       printedBytes.push(byte);
       printedText += byte === 10 ? '\n' : byte === 13 ? '\r' : String.fromCodePoint(character);
@@ -187,6 +188,7 @@
     endPrintJob() {
       showPrintout();
     },
+    rowText: (row, text) => QuillfernMirror.rowText(row, text),
     startFailed(message) {
       say('Quillfern could not start: ' + message);
     },
@@ -197,21 +199,46 @@
     return pointer;
   }
 
+  function keyTaken() {
+    if (keyDownAt === null) keyDownAt = performance.now();
+  }
+
+  // A key going down, by its KeyboardEvent code and key and the modifier bits (1 Shift, 2 Ctrl,
+  // 4 Alt, 8 AltGr, 16 Meta); whether the program takes it. Called directly, not through ccall:
+  // the program is suspended in its wait meanwhile, and this call does not wait.
+  function sendKey(code, key, modifiers = 0) {
+    const characters = [...key];
+    const character = characters.length === 1 ? characters[0].codePointAt(0) : 0;
+    const taken = Module._quillfernKeyDown(writeText(keyBuffers, code),
+      writeText(keyBuffers + 64, key), character, modifiers);
+    if (taken) keyTaken();
+    QuillfernMirror.keyPressed();
+    if (wake) wake();
+    return taken;
+  }
+
+  // Text typed without key events, a few characters at a time (each of at most four bytes)
+  // through the key buffer.
+  function typeText(text) {
+    const characters = [...text];
+    for (let start = 0; start < characters.length; start += 15) {
+      Module._quillfernTypeText(writeText(keyBuffers,
+        characters.slice(start, start + 15).join('')));
+    }
+    keyTaken();
+    QuillfernMirror.keyPressed();
+    if (wake) wake();
+  }
+
   window.addEventListener('keydown', (event) => {
     if (!running || event.isComposing || !keyBuffers) return;
-    const characters = [...event.key];
-    const character = characters.length === 1 ? characters[0].codePointAt(0) : 0;
+    if (!QuillfernFocus.forProgram(event)) return;
+    // An input method's key, whose text comes to the typing field as input instead.
+    if (event.key === 'Process' || (event.key === 'Unidentified' && event.keyCode === 229)) return;
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
-      (event.altKey ? 4 : 0) | (event.getModifierState('AltGraph') ? 8 : 0);
-    // Called directly, not through ccall: the program is suspended in its wait meanwhile, and
-    // this call does not wait.
-    const taken = Module._quillfernKeyDown(writeText(keyBuffers, event.code),
-      writeText(keyBuffers + 64, event.key), character, modifiers);
-    if (taken) {
-      event.preventDefault();
-      if (keyDownAt === null) keyDownAt = performance.now();
-    }
-    if (wake) wake();
+      (event.altKey ? 4 : 0) | (event.getModifierState('AltGraph') ? 8 : 0) |
+      (event.metaKey ? 16 : 0);
+    if (sendKey(event.code, event.key, modifiers)) event.preventDefault();
   });
 
   document.getElementById('screen-area').addEventListener('click', focusScreen);
@@ -233,28 +260,42 @@
     download(new Uint8Array(printedBytes), 'PRINTOUT.PRN', 'application/octet-stream');
     focusScreen();
   });
-  window.addEventListener('resize', fitScreen);
-  fitScreen();
 
   window.Module = {
     // The working directory is kept in IndexedDB; the font and the help text come from the site
-    // every time, so the site's own copy is the one used. The kept files are read while the
-    // program itself is still being fetched and compiled (preInit runs as soon as quillfern.js
-    // has started that), not after, where opening the database delayed the first frame by tens
-    // of milliseconds.
+    // every time, so the site's own copy is the one used. The program starts as soon as it and
+    // its font are there: it opens no file before a key asks it to, and the file service waits
+    // for the directory (filesReady) before it opens one, so reading IndexedDB, which on a
+    // first visit takes longer than anything else, never holds up the first frame.
     preInit: [() => {
       addRunDependency('quillfern-files');
       FS.mkdir(directory);
       FS.mkdir('/site');
-      Promise.all([siteFiles, window.quillfernStorage.load()]).then(([[font, help]]) => {
+      FS.chdir(directory);
+      const loaded = window.quillfernStorage.load();
+      siteFiles.then(([font]) => {
         FS.writeFile(fontPath, font);
-        FS.writeFile(directory + '/READAT.TXT', help);
-        FS.chdir(directory);
         removeRunDependency('quillfern-files');
       }, (error) => say('Quillfern could not load: ' + error.message));
+      // Written once the stored directory is read, which would take away a file put there
+      // before.
+      filesReady = Promise.all([siteFiles, loaded]).then(([[, help]]) => {
+        FS.writeFile(directory + '/READAT.TXT', help);
+        filesLoaded = true;
+      });
     }],
+    // The program compiled while the page loaded (index.html asked for it first).
+    instantiateWasm(imports, receiveInstance) {
+      window.quillfernEarly.program
+        .then((program) => WebAssembly.instantiate(program, imports)
+          .then((instance) => receiveInstance(instance, program)))
+        .catch((error) => say('Quillfern could not load: ' + error.message));
+      return {};
+    },
     onRuntimeInitialized() {
       keyBuffers = Module._malloc(128);
+      QuillfernTouch.start({ sendKey: (code, key) => running && sendKey(code, key), typeText:
+        (text) => running && typeText(text) });
       run();
     },
     print: (text) => console.log(text),

@@ -33,17 +33,20 @@ target_link_options(quillfern PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_FUNCTIONS=['_quillfernRun','_quillfernKeyDown','_quillfernUnsaved','_quillfernCheckBudget','_malloc','_free']"
+  "-sEXPORTED_FUNCTIONS=['_quillfernRun','_quillfernKeyDown','_quillfernTypeText','_quillfernUnsaved','_quillfernCheckBudget','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','stringToUTF8','UTF8ToString']")
 
 # The page, the help text and the console font beside the program. The font is the system's
 # (GPL, so served as its own file, not compiled in), unpacked here because the browser build
 # has no zlib.
 set(console_font /usr/share/consolefonts/default8x16.psf.gz)
-set(page_files index.html style.css)
-# The page's scripts, each after those it builds on, served as the one page.js: a request for
-# each cost the first frame a few milliseconds.
-set(page_scripts notice.js storage.js budget_open.js page.js)
+set(page_files index.html manifest.webmanifest icon-192.png icon-512.png)
+# The page's scripts and style sheets are kept apart by what they do, each after those it builds
+# on, and served as one script and one style sheet, so that a first visit waits for as few files
+# as can be.
+set(page_scripts layout.js screen_mirror.js touch_input.js key_routing.js offline.js notice.js
+  storage.js budget_open.js page.js)
+set(page_styles style.css layout.css)
 set(site_files ${site_directory}/default8x16.psf ${site_directory}/READAT.TXT)
 add_custom_command(OUTPUT ${site_directory}/default8x16.psf
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site_directory}
@@ -60,14 +63,30 @@ foreach(file IN LISTS page_files)
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${file})
   list(APPEND site_files ${site_directory}/${file})
 endforeach()
-list(TRANSFORM page_scripts PREPEND ${CMAKE_SOURCE_DIR}/web/)
-add_custom_command(OUTPUT ${site_directory}/page.js
-  COMMAND sh -c "out=\"$1\"; shift; cat \"$@\" > \"$out\"" sh ${site_directory}/page.js
-    ${page_scripts}
-  DEPENDS ${page_scripts}
-  COMMENT "Joining the page's scripts"
+foreach(bundle IN ITEMS page.js style.css)
+  if(bundle STREQUAL "page.js")
+    set(parts ${page_scripts})
+  else()
+    set(parts ${page_styles})
+  endif()
+  list(TRANSFORM parts PREPEND ${CMAKE_SOURCE_DIR}/web/)
+  add_custom_command(OUTPUT ${site_directory}/${bundle}
+    COMMAND sh -c "out=\"$1\"; shift; cat \"$@\" > \"$out\"" sh ${site_directory}/${bundle} ${parts}
+    DEPENDS ${parts}
+    VERBATIM)
+  list(APPEND site_files ${site_directory}/${bundle})
+  list(APPEND page_files ${bundle})
+endforeach()
+# The service worker keeps every file of the site for use offline, the program's among them.
+set(kept_files default8x16.psf READAT.TXT quillfern.js quillfern.wasm ${page_files})
+add_custom_command(OUTPUT ${site_directory}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web/sw.js -DOUTPUT=${site_directory}/sw.js
+    -DSITE=${site_directory} "-DFILES=${kept_files}" -P ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
+  DEPENDS quillfern ${site_files} ${CMAKE_SOURCE_DIR}/web/sw.js
+    ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
+  COMMENT "Writing the site's service worker"
   VERBATIM)
-list(APPEND site_files ${site_directory}/page.js)
+list(APPEND site_files ${site_directory}/sw.js)
 add_custom_target(site ALL DEPENDS quillfern ${site_files})
 
 # The site as one archive for any web server, made the same way every time (names sorted, no

@@ -28,8 +28,8 @@ RunningBudget runningBudget;
 EM_JS(void, pageReportStartFailure, (const char* message),
       { Module.page.startFailed(UTF8ToString(message)); });
 // How the run ended for the budget: whether BUDGET.SAV was needed, written or not written.
-EM_JS(void, pageReportRecovery, (int result, const char* failure),
-      { Module.budget.runEnded(result, UTF8ToString(failure)); });
+EM_JS(void, pageReportRecovery, (int result, const char* name, const char* failure),
+      { Module.budget.runEnded(result, UTF8ToString(name), UTF8ToString(failure)); });
 
 }  // namespace
 
@@ -63,8 +63,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quillfernRun(const char* fontPath, int year,
     try {
         const int status =
             runProgram(host, *font, ProgramServices{files, printerPort, interpreter}, settings);
-        pageReportRecovery(static_cast<int>(ending.recovery.result),
-                           ending.recovery.failure.c_str());
+        // The browser's files have one directory, so the file written, or the last name it
+        // refused, is a name in it; the first refusal says why.
+        const RecoveryOutcome& recovery = ending.recovery;
+        const bool refused = !recovery.refusals.empty();
+        const std::string name = recovery.result == RecoveryOutcome::Result::written || !refused
+                                     ? recovery.path
+                                     : recovery.refusals.front().path;
+        const std::string failure = refused ? recovery.refusals.front().failure : std::string();
+        pageReportRecovery(static_cast<int>(recovery.result), name.c_str(), failure.c_str());
         return status;
     } catch (const std::exception& failure) {
         pageReportStartFailure(failure.what());

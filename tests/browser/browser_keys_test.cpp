@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "console/keys.h"
 
 namespace quillfern {
@@ -13,7 +17,18 @@ std::string ext(unsigned char scanCode) {
     return keys::extended(scanCode);
 }
 
-enum Modifier { none = 0, shift = 1, control = 2, alt = 4, altGraph = 8 };
+enum Modifier { none = 0, shift = 1, control = 2, alt = 4, altGraph = 8, meta = 16 };
+
+BrowserKeyEvent eventOf(const char* code, const char* key, char32_t character, int modifiers) {
+    return BrowserKeyEvent{code,
+                           key,
+                           character,
+                           (modifiers & shift) != 0,
+                           (modifiers & control) != 0,
+                           (modifiers & alt) != 0,
+                           (modifiers & altGraph) != 0,
+                           (modifiers & meta) != 0};
+}
 
 struct KeyCase {
     const char* code;
@@ -27,9 +42,7 @@ struct KeyCase {
 void expectKeys(const std::vector<KeyCase>& cases) {
     for (const KeyCase& testCase : cases) {
         const KeyPress press = pressOfKeyboardEvent(
-            BrowserKeyEvent{testCase.code, testCase.key, testCase.character,
-                            (testCase.modifiers & shift) != 0, (testCase.modifiers & control) != 0,
-                            (testCase.modifiers & alt) != 0, (testCase.modifiers & altGraph) != 0});
+            eventOf(testCase.code, testCase.key, testCase.character, testCase.modifiers));
         const std::string outcome = press.breakRequest ? "<break>" : press.code;
         EXPECT_EQ(outcome, testCase.expected)
             << testCase.code << " / " << testCase.key << " with " << testCase.modifiers;
@@ -157,6 +170,82 @@ TEST(BrowserKeys, AltWithALetterOrDigitGivesItsScanCode) {
         {"KeyA", "å", U'å', alt, ext(keys::altA), true},
         {"Comma", ",", U',', alt, "", false},
     });
+}
+
+struct KeepCase {
+    const char* code;
+    const char* key;
+    char32_t character;
+    int modifiers;
+    bool browserKeeps;  // neither stopped nor handed to the program
+};
+
+TEST(BrowserKeys, TheBrowserKeepsZoomAndEveryMetaCombination) {
+    const std::vector<KeepCase> cases = {
+        // Zoom out, in and back, on the main keys and on the keypad.
+        {"Minus", "-", U'-', control, true},
+        {"Equal", "=", U'=', control, true},
+        {"Equal", "+", U'+', control | shift, true},
+        {"Digit0", "0", U'0', control, true},
+        {"NumpadSubtract", "-", U'-', control, true},
+        {"NumpadAdd", "+", U'+', control, true},
+        {"Numpad0", "0", U'0', control, true},
+        // A layout with "+" on a key of its own (German), and one whose 0 key means "à".
+        {"BracketRight", "+", U'+', control, true},
+        {"Digit0", "à", U'à', control, true},
+        // Meta (Cmd) with a letter, a named key, a function key, or another modifier.
+        {"KeyR", "r", U'r', meta, true},
+        {"KeyC", "c", U'c', meta, true},
+        {"KeyV", "v", U'v', meta | shift, true},
+        {"ArrowLeft", "ArrowLeft", 0, meta, true},
+        {"Enter", "Enter", 0, meta, true},
+        {"F5", "F5", 0, meta, true},
+        {"ShiftLeft", "Shift", 0, meta | shift, true},
+        // Meta alone is a modifier like Shift, and ends a wait for a key.
+        {"MetaLeft", "Meta", 0, meta, false},
+        {"MetaRight", "Meta", 0, meta, false},
+        // The program's own keys with Ctrl, Alt and AltGr.
+        {"KeyC", "c", U'c', control, false},
+        {"Minus", "-", U'-', none, false},
+        {"Digit0", "0", U'0', none, false},
+        {"Digit0", "0", U'0', alt, false},
+        {"Minus", "-", U'-', control | alt | altGraph, false},
+        {"KeyA", "a", U'a', none, false},
+    };
+    for (const KeepCase& testCase : cases) {
+        EXPECT_EQ(browserKeeps(
+                      eventOf(testCase.code, testCase.key, testCase.character, testCase.modifiers)),
+                  testCase.browserKeeps)
+            << testCase.code << " / " << testCase.key << " with " << testCase.modifiers;
+    }
+}
+
+TEST(BrowserKeys, TypedTextBecomesOnePressACharacter) {
+    struct TextCase {
+        std::string_view utf8;
+        std::vector<std::string> codes;
+    };
+    const std::vector<TextCase> cases = {
+        {"", {}},
+        {"RENT 950", {"R", "E", "N", "T", " ", "9", "5", "0"}},
+        // Code page 437 letters and signs, as a phone keyboard or an input method sends them.
+        {"café £", {"c", "a", "f", "\x82", " ", "\x9C"}},
+        // Characters code page 437 lacks, and control characters, give nothing.
+        {"a€b", {"a", "b"}},
+        {"1\t2\n", {"1", "2"}},
+        // Refused bytes give nothing and what follows them is typed; a cut-off character at
+        // the end is dropped.
+        {"\xC0\xA0x", {"x"}},
+        {"y\xE2\x82", {"y"}},
+    };
+    for (const TextCase& testCase : cases) {
+        std::vector<std::string> codes;
+        for (const KeyPress& press : pressesOfTypedText(testCase.utf8)) {
+            EXPECT_FALSE(press.breakRequest);
+            codes.push_back(press.code);
+        }
+        EXPECT_EQ(codes, testCase.codes) << testCase.utf8;
+    }
 }
 
 }  // namespace

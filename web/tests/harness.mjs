@@ -31,13 +31,22 @@ export async function serveSite() {
   return { url: `http://127.0.0.1:${port}/`, close: () => server.kill() };
 }
 
-export function launchBrowser() {
-  // Chromium refuses to run as root inside its sandbox; CI runs as root.
+// Chromium refuses to run as root inside its sandbox; CI runs as root.
+function browserOptions() {
   const asRoot = process.getuid && process.getuid() === 0;
-  return chromium.launch({
+  return {
     executablePath: process.env.QUILLFERN_CHROMIUM || '/usr/bin/chromium',
     args: asRoot ? ['--no-sandbox'] : [],
-  });
+  };
+}
+
+export function launchBrowser() {
+  return chromium.launch(browserOptions());
+}
+
+// A browser with a profile kept in `directory`, as a person's is, not a private one.
+export function launchPersistentBrowser(directory) {
+  return chromium.launchPersistentContext(directory, browserOptions());
 }
 
 // Opens the page with the standing clock and waits for the program's first wait;

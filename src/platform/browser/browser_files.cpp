@@ -12,6 +12,15 @@ namespace {
 constexpr int stored = 0;
 constexpr int heldElsewhere = 2;
 
+// The page reads the working directory from IndexedDB while the program starts; a file is
+// opened only once it is there.
+EM_JS(int, pageFilesLoaded, (), { return Module.page.filesLoaded() ? 1 : 0; });
+EM_ASYNC_JS(void, pageAwaitFiles, (), { await Module.page.filesReady(); });
+
+void awaitFiles() {
+    if (pageFilesLoaded() == 0) pageAwaitFiles();
+}
+
 // Stores the bytes of the file `name` in the browser; resolves to one of the answers above. The
 // page always answers, also when the browser never does (it then takes the store as refused).
 EM_ASYNC_JS(int, pageStoreFile, (const char* name, const char* bytes, int size), {
@@ -52,18 +61,21 @@ class StoredOutputFile : public OutputFile {
 
 std::unique_ptr<InputFile> BrowserFileService::openForReading(const std::string& name,
                                                               CallSite site) {
+    awaitFiles();
     pageRefreshFile(name.c_str());
     return files_.openForReading(name, site);
 }
 
 std::unique_ptr<OutputFile> BrowserFileService::openForWriting(const std::string& name,
                                                                CallSite site) {
+    awaitFiles();
     return std::make_unique<StoredOutputFile>(name, files_.openForWriting(name, site));
 }
 
 std::unique_ptr<OutputFile> BrowserFileService::openNewFile(const std::string& name,
                                                             CallSite site) {
-    return std::make_unique<WrittenThroughFile>(files_.openNewFile(name, site));
+    awaitFiles();
+    return std::make_unique<StoredOutputFile>(name, files_.openNewFile(name, site));
 }
 
 std::string BrowserFileService::stateDirectory(CallSite site) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "console/grid_text.h"
 #include "console/palette.h"
 
 #include "platform/browser/browser_keys.h"
@@ -30,6 +31,9 @@ PageFrame& pageFrame() {
 // changed since the last one handed over.
 EM_JS(void, pagePresent, (const unsigned char* frame, int x, int y, int width, int height),
       { Module.page.present(frame, x, y, width, height); });
+// The text of a changed row, for the page's text of the screen that screen readers read.
+EM_JS(void, pageRowText, (int row, const char* text),
+      { Module.page.rowText(row, UTF8ToString(text)); });
 EM_JS(void, pageBell, (), { Module.page.bell(); });
 EM_JS(void, pageShowScreen, (), { Module.page.showScreen(); });
 // Resolves when a key arrives or after `milliseconds` (never, when negative).
@@ -77,6 +81,7 @@ void BrowserHost::present(const Console& console) {
     for (int row = 1; row <= Console::rows; ++row) {
         const std::optional<PixelBand> band = changed.band(row);
         if (!band) continue;
+        pageRowText(row, unicodeRowText(console.grid(), row).c_str());
         for (int y = band->y; y < band->y + band->height; ++y) {
             const std::size_t start =
                 static_cast<std::size_t>(y) * Console::width + static_cast<std::size_t>(band->x);
@@ -131,14 +136,30 @@ BrowserHost* activeBrowserHost() {
 
 // The page's key events, from web/page.js. Returns whether the program takes the key, so that
 // the page stops the browser's own meaning of it.
+// The modifiers are bits: 1 Shift, 2 Ctrl, 4 Alt, 8 AltGr, 16 Meta.
 extern "C" EMSCRIPTEN_KEEPALIVE int quillfernKeyDown(const char* code, const char* key,
                                                      int character, int modifiers) {
     using namespace quillfern;
-    const KeyPress press = pressOfKeyboardEvent(
-        BrowserKeyEvent{code, key, static_cast<char32_t>(character), (modifiers & 1) != 0,
-                        (modifiers & 2) != 0, (modifiers & 4) != 0, (modifiers & 8) != 0});
+    const BrowserKeyEvent event{code,
+                                key,
+                                static_cast<char32_t>(character),
+                                (modifiers & 1) != 0,
+                                (modifiers & 2) != 0,
+                                (modifiers & 4) != 0,
+                                (modifiers & 8) != 0,
+                                (modifiers & 16) != 0};
     BrowserHost* host = activeBrowserHost();
-    if (host == nullptr) return 0;
+    if (host == nullptr || browserKeeps(event)) return 0;
+    const KeyPress press = pressOfKeyboardEvent(event);
     host->keyDown(press);
     return programTakes(press) ? 1 : 0;
+}
+
+// Text the page's typing field received without key events (an on-screen keyboard, an input
+// method), as UTF-8: typed as the characters' keys.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillfernTypeText(const char* utf8) {
+    using namespace quillfern;
+    BrowserHost* host = activeBrowserHost();
+    if (host == nullptr) return;
+    for (const KeyPress& press : pressesOfTypedText(utf8)) host->keyDown(press);
 }

@@ -6,6 +6,7 @@
 
 #include "console/cp437.h"
 #include "console/keys.h"
+#include "console/utf8.h"
 
 namespace quillfern {
 
@@ -131,8 +132,40 @@ KeyPress pressOfKeyboardEvent(const BrowserKeyEvent& event) {
     return KeyPress{};
 }
 
+bool browserKeeps(const BrowserKeyEvent& event) {
+    if (event.meta && event.code != "MetaLeft" && event.code != "MetaRight") return true;
+    if (!event.control || event.alt || event.altGraph) return false;
+    // Zoom: by the key's meaning, since layouts put "+" and "-" in different places, and by its
+    // place, for layouts whose key there means something else (AZERTY's 0 is "à").
+    static constexpr std::array<std::string_view, 4> zoomKeys = {"-", "+", "=", "0"};
+    static constexpr std::array<std::string_view, 6> zoomCodes = {
+        "Minus", "Equal", "Digit0", "NumpadAdd", "NumpadSubtract", "Numpad0"};
+    for (std::string_view key : zoomKeys) {
+        if (event.key == key) return true;
+    }
+    for (std::string_view code : zoomCodes) {
+        if (event.code == code) return true;
+    }
+    return false;
+}
+
 bool programTakes(const KeyPress& press) {
     return !press.code.empty() || press.breakRequest;
+}
+
+std::vector<KeyPress> pressesOfTypedText(std::string_view utf8) {
+    std::vector<KeyPress> presses;
+    while (!utf8.empty()) {
+        const Utf8Step step = decodeUtf8(utf8);
+        // The page hands over whole characters; a cut-off one at the end is no character.
+        if (step.status == Utf8Status::incomplete) break;
+        utf8.remove_prefix(step.length);
+        if (step.status == Utf8Status::invalid) continue;
+        if (auto code = unicodeToCp437(step.character); code && *code >= 0x20) {
+            presses.push_back(keys::ordinaryKey(*code));
+        }
+    }
+    return presses;
 }
 
 }  // namespace quillfern

@@ -2,11 +2,14 @@
 // window: `code` names the key's place on the keyboard, `key` what it means in the layout in
 // use. Characters come from `key` (converted to code page 437); the editing, function and
 // control keys become their codes; a modifier or lock key alone an empty code (it still ends a
-// waitKey); Ctrl+Pause and Ctrl+Scroll Lock a break. Pure, so the table is tested without a
-// browser.
+// waitKey); Ctrl+Pause and Ctrl+Scroll Lock a break. The browser keeps its own keys that the
+// program has no use for (zoom, every Meta/Cmd combination): those never reach the program. Text
+// that arrives without key events (an on-screen keyboard, an input method) is typed character by
+// character. Pure, so the tables are tested without a browser.
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "console/host.h"
 
@@ -22,12 +25,24 @@ struct BrowserKeyEvent {
     bool alt = false;
     // AltGr held: the layout makes characters with it, so they are typed as they are.
     bool altGraph = false;
+    // Meta (Windows, Cmd) held.
+    bool meta = false;
 };
+
+// Whether the key is the browser's and not the program's: Ctrl with Minus, Plus or 0 (zoom, on
+// the main keys and the keypad) and Meta with any key. The page neither stops such a key nor
+// hands it to the program. Meta pressed alone is a modifier like the others, and is the program's.
+bool browserKeeps(const BrowserKeyEvent& event);
 
 // Every key going down is a press; one that produces no code has an empty one.
 KeyPress pressOfKeyboardEvent(const BrowserKeyEvent& event);
 
 // Whether the program takes this press, so the browser must not act on the key as well.
 bool programTakes(const KeyPress& press);
+
+// Text typed without key events, as UTF-8: a press for each character that code page 437 has
+// (printable ones only; the page sends Enter and the other named keys as keys). Refused bytes
+// and characters code page 437 lacks give nothing.
+std::vector<KeyPress> pressesOfTypedText(std::string_view utf8);
 
 }  // namespace quillfern

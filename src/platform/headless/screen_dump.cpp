@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "console/cp437.h"
+#include "console/grid_text.h"
 #include "console/palette.h"
 #include "platform/headless/png_library.h"
 
@@ -27,12 +27,7 @@ ScreenCells captureCells(const Console& console) {
 std::string screenText(const ScreenCells& screen) {
     std::string text;
     for (int row = 1; row <= Console::rows; ++row) {
-        int last = Console::columns;
-        while (last >= 1 && isBlank(screen.at(row, last))) --last;
-        for (int column = 1; column <= last; ++column) {
-            const unsigned char code = screen.at(row, column).character;
-            appendUtf8(text, cp437ToUnicode(code));  // code 0's glyph is a blank
-        }
+        text += unicodeRowText(screen.cells, row);
         text += '\n';
     }
     return text;

@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -102,10 +101,23 @@ std::optional<Font> loadPsf1(const std::string& path, std::string& problem) {
     return font;
 }
 
+// One line of `file` without its line end, as std::getline gives it; false at the end of the
+// file. C's streams rather than the C++ library's, which would bring their locales into every
+// build that reads a font (the web build's download among them) for this one loop.
+bool readLine(std::FILE* file, std::string& line) {
+    line.clear();
+    int character = 0;
+    while ((character = std::getc(file)) != EOF && character != '\n') {
+        line += static_cast<char>(character);
+    }
+    return character != EOF || !line.empty();
+}
+
 // Reads "XXXX:digits" lines, sorted by character, and stops once every code page 437 character
 // has its glyph, so that only the start of the large file is read.
 std::optional<Font> loadUnifontHex(const std::string& path, std::string& problem) {
-    std::ifstream file(path);
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rbe"),
+                                                                  &std::fclose);
     if (!file) {
         problem = "cannot open the console font " + path;
         return std::nullopt;
@@ -120,7 +132,7 @@ std::optional<Font> loadUnifontHex(const std::string& path, std::string& problem
     Font font;
     std::size_t found = 0;
     std::string line;
-    while (found < 256 && std::getline(file, line)) {
+    while (found < 256 && readLine(file.get(), line)) {
         const std::size_t colon = line.find(':');
         unsigned long character = 0;
         if (colon == std::string::npos ||
