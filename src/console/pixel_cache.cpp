@@ -110,38 +110,6 @@ PixelCache::PixelCache(const Cell* grid, const Font& font, ChangedCells& changes
 
 // ---- Characters -------------------------------------------------------------------------------
 
-void PixelCache::beforeWriting(int row, const CellSet::Row& run) {
-    if (markAwaitsPixels(row)) settleMark();
-    paintPendingLinesOn(row, run);
-}
-
-void PixelCache::beforeWriting(int row, int column) {
-    if (markAwaitsPixels(row)) settleMark();
-    if (underPendingLines_.contains(row, column)) paintPendingLines();
-}
-
-void PixelCache::charactersWritten(int row, const CellSet::Row& run, const CellSet::Row& written) {
-    const CellSet::Row overLines = overdrawn_.row(row) & run;
-    overLines.forEachColumn([&](int over) { cellOverLines(row, over, written.contains(over)); });
-    // The other cells' pixels are their glyphs', so the same character in the same colour
-    // changes nothing.
-    const CellSet::Row plain = written.without(overLines);
-    unpainted_.addRow(row, plain);
-    glyphInPixels_.setRow(row, glyphInPixels_.row(row).without(plain));
-    changes_.addRow(row, plain);
-}
-
-void PixelCache::characterWritten(int row, int column, bool written) {
-    if (overdrawn_.contains(row, column)) {
-        cellOverLines(row, column, written);
-        return;
-    }
-    if (!written) return;
-    unpainted_.add(row, column);
-    glyphInPixels_.remove(row, column);
-    changes_.add(row, column);
-}
-
 void PixelCache::cellOverLines(int row, int column, bool written) {
     // The glyph covers the lines or the mark: whether the cell changed is in its pixels. They are
     // kept, now its glyph's, so that lines drawn over it again before anything else is written
@@ -310,7 +278,7 @@ void PixelCache::drawBox(int left, int top, int right, int bottom, std::uint8_t 
     if (crossesAny) pending_[pendingCount_++] = box;
 }
 
-void PixelCache::paintPendingLines() {
+void PixelCache::paintRecordedLines() {
     for (std::size_t index = 0; index < pendingCount_; ++index) paintBox(pending_[index]);
     pendingCount_ = 0;
     underPendingLines_.clear();

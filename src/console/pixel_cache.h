@@ -60,11 +60,37 @@ class PixelCache {
     // Characters. Before the grid takes the characters of the columns in `run` of `row`: the
     // mark's and the lines' pixels that the glyphs are to cover are made. After: `written` are
     // those whose character or colour changed.
-    void beforeWriting(int row, const CellSet::Row& run);
-    void charactersWritten(int row, const CellSet::Row& run, const CellSet::Row& written);
+    // These are the quick paths of every character written, kept here to be inlined.
+    void beforeWriting(int row, const CellSet::Row& run) {
+        if (markAwaitsPixels(row)) settleMark();
+        if ((underPendingLines_.row(row) & run).any()) paintPendingLines();
+    }
+    void charactersWritten(int row, const CellSet::Row& run, const CellSet::Row& written) {
+        const CellSet::Row overLines = overdrawn_.row(row) & run;
+        overLines.forEachColumn(
+            [&](int over) { cellOverLines(row, over, written.contains(over)); });
+        // The other cells' pixels are their glyphs', so the same character in the same colour
+        // changes nothing.
+        const CellSet::Row plain = written.without(overLines);
+        unpainted_.addRow(row, plain);
+        glyphInPixels_.setRow(row, glyphInPixels_.row(row).without(plain));
+        changes_.addRow(row, plain);
+    }
     // The same for one cell, as the line editor writes them.
-    void beforeWriting(int row, int column);
-    void characterWritten(int row, int column, bool written);
+    void beforeWriting(int row, int column) {
+        if (markAwaitsPixels(row)) settleMark();
+        if (underPendingLines_.contains(row, column)) paintPendingLines();
+    }
+    void characterWritten(int row, int column, bool written) {
+        if (overdrawn_.contains(row, column)) {
+            cellOverLines(row, column, written);
+            return;
+        }
+        if (!written) return;
+        unpainted_.add(row, column);
+        glyphInPixels_.remove(row, column);
+        changes_.add(row, column);
+    }
 
     // Clearing. Before the grid blanks rows `first` to `last`; then, for each of them that held
     // ink (`inked`, its inked cells), after the grid blanked it.
@@ -78,7 +104,9 @@ class PixelCache {
     // bottom, any of them off the surface), recorded to be painted later.
     void drawBox(int left, int top, int right, int bottom, std::uint8_t colour);
     // Paints the lines recorded and not painted yet, noting the cells they change.
-    void paintPendingLines();
+    void paintPendingLines() {
+        if (pendingCount_ != 0) paintRecordedLines();
+    }
 
     // The mark on `cell`, exclusive-ored in `colour`; showing it removes the one shown.
     void showMark(CellPosition cell, MarkShape shape, int colour);
@@ -88,6 +116,7 @@ class PixelCache {
     void forgetMark() { mark_.reset(); }
     std::optional<CellPosition> markedCell() const { return mark_; }
     MarkShape markShape() const { return markShape_; }
+    int markColour() const { return markColour_; }
 
     // The surface, brought up to date from the cells at each read.
     const Surface& surface() const;
@@ -105,6 +134,7 @@ class PixelCache {
     // two after each clear.
     static constexpr std::size_t pendingCapacity = 8;
 
+    void paintRecordedLines();
     void paintBox(const Box& box);
     // Calls `act` with each row the box's lines cross and the columns of the row they cross.
     template <typename Act>
@@ -112,9 +142,6 @@ class PixelCache {
     static bool crosses(const Box& box, CellPosition cell);
     // Forgets the pending lines, unpainted, for a clear of the whole screen.
     void dropPendingLines();
-    void paintPendingLinesOn(int row, const CellSet::Row& columns) {
-        if ((underPendingLines_.row(row) & columns).any()) paintPendingLines();
-    }
 
     // A character written over lines or the mark, whose glyph's pixels replace them. Kept out
     // of charactersWritten, where most characters take no pixel at all, so that its quick path
