@@ -58,6 +58,7 @@ std::string twoDigits(int value) {
 Console::Console(Host& host, const Font& font)
     : host_(host),
       pixelsShown_(host.showsPixels()),
+      observer_(host.drawingObserver()),
       pixels_(grid_.data(), font, changes_, inked_) {}
 
 // ---- Display mode -----------------------------------------------------------------------------
@@ -101,6 +102,7 @@ void Console::clearRows(int first, int last) {
         changes_.addRow(row, inked_.row(row));
         inked_.clearRow(row);
     }
+    if (observer_) observer_->rowsCleared(*this, first, last);
 }
 
 void Console::setColour(int colour, CallSite site) {
@@ -152,8 +154,12 @@ void Console::tabTo(int column) {
 void Console::drawBox(int x1, int y1, int x2, int y2, int colour, CallSite site) {
     if (colour < 0 || colour > 15) raiseError(illegalFunctionCall, site);
     // Lines are pixels alone: they change no character or colour of the grid.
-    pixels_.drawBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2),
-                    static_cast<std::uint8_t>(colour));
+    const int left = std::min(x1, x2);
+    const int top = std::min(y1, y2);
+    const int right = std::max(x1, x2);
+    const int bottom = std::max(y1, y2);
+    pixels_.drawBox(left, top, right, bottom, static_cast<std::uint8_t>(colour));
+    if (observer_) observer_->boxDrawn(*this, left, top, right, bottom, colour);
 }
 
 void Console::writeCharacter(unsigned char code) {
@@ -289,6 +295,9 @@ void Console::drawCells(int row, int column, std::string_view codes) {
     }
     inked_.addRow(row, inked);
     pixels_.charactersWritten(row, run, changed);
+    if (observer_) {
+        observer_->cellsWritten(*this, row, column, column + static_cast<int>(codes.size()) - 1);
+    }
 }
 
 void Console::drawCell(int row, int column, unsigned char code) {
@@ -299,6 +308,7 @@ void Console::drawCell(int row, int column, unsigned char code) {
     cell = drawn;
     if (drawn.colour != 0 || code != ' ') inked_.add(row, column);
     pixels_.characterWritten(row, column, written);
+    if (observer_) observer_->cellsWritten(*this, row, column, column);
 }
 
 void Console::scrollViewport() {
@@ -307,16 +317,25 @@ void Console::scrollViewport() {
     const auto keptCells = static_cast<std::size_t>(columns * (viewportRows - 1));
     std::copy(grid_.begin() + columns, grid_.begin() + columns * viewportRows, grid_.begin());
     std::fill_n(grid_.begin() + static_cast<std::ptrdiff_t>(keptCells), columns, Cell{});
+    if (observer_) observer_->viewportScrolled(*this);
 }
 
 // ---- The line editor's mark -------------------------------------------------------------------
 
 void Console::showMark(MarkShape shape) {
-    pixels_.showMark({cursor_.row, std::min(cursor_.column, columns)}, shape, colour_);
+    // A second mark would leave the first one's pixels behind when removed.
+    removeMark();
+    const CellPosition cell{cursor_.row, std::min(cursor_.column, columns)};
+    pixels_.showMark(cell, shape, colour_);
+    if (observer_) observer_->markExclusiveOred(*this, cell, shape, colour_);
 }
 
 void Console::removeMark() {
+    const std::optional<CellPosition> shown = pixels_.markedCell();
     pixels_.removeMark();
+    if (observer_ && shown) {
+        observer_->markExclusiveOred(*this, *shown, pixels_.markShape(), pixels_.markColour());
+    }
 }
 
 void Console::bell() {

@@ -185,6 +185,8 @@ class Console {
     Host& host_;
     // Whether the host shows pixels (Host::showsPixels), asked once.
     bool pixelsShown_;
+    // Told of every drawing operation; null but in tests (Host::drawingObserver).
+    DrawingObserver* observer_;
     Grid grid_{};
     CellPosition cursor_{};
     int colour_ = 7;
