@@ -183,7 +183,7 @@ void PixelCache::beforeClearing(int first, int last) {
 
 void PixelCache::rowCleared(int row, const CellSet::Row& inked) {
     // A blank in colour 0 paints no pixel. The cells with lines or the mark over them show their
-    // blank glyph again; their own pixels are blanked now, so that the same lines drawn again
+    // blank glyph again; their own pixels are blanked here, so that the same lines drawn again
     // (the frame round every screen) are drawn over black with no glyph made first.
     const CellSet::Row overdrawn = overdrawn_.row(row);
     overdrawn.forEachColumn([this, row](int column) { ownPixels(row, column).fill(0); });

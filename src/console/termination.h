@@ -41,7 +41,7 @@ enum class TrapState { disarmed, armed };
 
 class ErrorTrap {
   public:
-    // armErrorTrap with the start of the main menu as the target, the only target there is.
+    // Arms the trap; its target is the start of the main menu, the only target there is.
     void arm() { state_ = TrapState::armed; }
     TrapState state() const { return state_; }
     // Whether the trap fires for this error: it is armed and the error is a numbered one.
