@@ -57,9 +57,9 @@ std::string twoDigits(int value) {
 
 Console::Console(Host& host, const Font& font)
     : host_(host),
-      pixelsShown_(host.showsPixels()),
       observer_(host.drawingObserver()),
-      pixels_(grid_.data(), font, changes_, inked_) {}
+      pixels_(grid_.data(), font, changes_, inked_,
+              host.showsPixels() ? LinePainting::whenDrawn : LinePainting::whenNeeded) {}
 
 // ---- Display mode -----------------------------------------------------------------------------
 
@@ -465,9 +465,6 @@ TextString Console::rowText(int row) const {
 }
 
 void Console::present() {
-    // A host that shows no pixels reads only characters and colours; its lines are painted
-    // when something is drawn over them, or when the surface is read.
-    if (pixelsShown_) pixels_.paintPendingLines();
     if (!changes_.any()) return;
     host_.present(*this);
     changes_.clear();

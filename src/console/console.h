@@ -15,10 +15,11 @@
 // after entering the graphics mode, has every cell changed. A back end that lost its display
 // (a child program ran on it, a window was exposed) redraws all of it from surface() and grid().
 //
-// Lines are drawn into the model whatever the host; their pixels are painted when the frame goes
-// to a host that shows them (Host::showsPixels), or when something is drawn over them. For a host
-// that shows no pixels, the cells whose pixels alone changed are therefore told only once the
-// lines are painted, or their cells cleared: such a host reads only characters and colours.
+// Lines are drawn into the model whatever the host. For a host that shows pixels
+// (Host::showsPixels) they are painted at once; for one that does not, which reads only the
+// characters and colours, they are painted only when something is drawn over them, and the
+// cells whose pixels alone they change are told as changed only then, or when a clear of the
+// whole screen takes them away unpainted. Reading the surface shows them either way.
 #pragma once
 
 #include <array>
@@ -183,8 +184,6 @@ class Console {
     void accept(const KeyPress& press);
 
     Host& host_;
-    // Whether the host shows pixels (Host::showsPixels), asked once.
-    bool pixelsShown_;
     // Told of every drawing operation; null but in tests (Host::drawingObserver).
     DrawingObserver* observer_;
     Grid grid_{};

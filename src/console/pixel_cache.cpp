@@ -100,10 +100,16 @@ void exclusiveOrLines(std::uint8_t* cellPixels, MarkShape shape, std::uint64_t i
 
 }  // namespace
 
-PixelCache::PixelCache(const Cell* grid, const Font& font, ChangedCells& changes, CellSet& inked)
-    : grid_(grid), font_(font), changes_(changes), inked_(inked) {
-    // Reserved, not made: the pages of a block are given to the process when it is first used.
-    blocks_.reserve(static_cast<std::size_t>(columns * rows));
+PixelCache::PixelCache(const Cell* grid, const Font& font, ChangedCells& changes, CellSet& inked,
+                       LinePainting linePainting)
+    : grid_(grid),
+      font_(font),
+      linePainting_(linePainting),
+      changes_(changes),
+      inked_(inked),
+      // Left unset, so that the pages of a block are given to the process only when it is first
+      // drawn on (make_unique_for_overwrite does this, but the web build's library lacks it).
+      blocks_(new CellPixels[static_cast<std::size_t>(columns * rows)]) {
     // The surface is painted whole when made.
     unpainted_.addAll();
 }
@@ -126,16 +132,20 @@ void PixelCache::cellOverLines(int row, int column, bool written) {
     }
 }
 
-PixelCache::CellPixels PixelCache::glyphPixels(int row, int column) const {
+void PixelCache::paintGlyph(int row, int column, CellPixels& pixels) const {
     const Cell& cell = grid_[cellIndex(row, column)];
     const std::uint8_t* glyph = font_.glyph(cell.character);
     const std::uint64_t ink = repeatedByte(cell.colour);
     const auto& masks = glyphMasks().masks;
-    CellPixels pixels;
     for (int line = 0; line < cellHeight; ++line) {
         const std::uint64_t cellRow = masks[glyph[line]] & ink;
         std::memcpy(&pixels[static_cast<std::size_t>(line * cellWidth)], &cellRow, sizeof cellRow);
     }
+}
+
+PixelCache::CellPixels PixelCache::glyphPixels(int row, int column) const {
+    CellPixels pixels;
+    paintGlyph(row, column, pixels);
     return pixels;
 }
 
@@ -151,21 +161,18 @@ const PixelCache::CellPixels& PixelCache::ownPixels(int row, int column) const {
     return blocks_[block - 1u];
 }
 
-PixelCache::CellPixels& PixelCache::setOwnPixels(int row, int column, const CellPixels& pixels) {
+PixelCache::CellPixels& PixelCache::givenPixels(int row, int column) {
     std::uint16_t& block = blockOf_[cellIndex(row, column)];
-    if (block != 0) return blocks_[block - 1u] = pixels;
-    // Within the room reserved, so that no block moves: a cell is given at most one.
-    assert(blocks_.size() < blocks_.capacity());
-    blocks_.push_back(pixels);
-    block = static_cast<std::uint16_t>(blocks_.size());
-    return blocks_.back();
+    if (block == 0) block = ++blocksGiven_;
+    return blocks_[block - 1u];
 }
 
 PixelCache::CellPixels& PixelCache::pixelsToDrawOver(int row, int column) {
     if (overdrawn_.contains(row, column) || glyphInPixels_.contains(row, column)) {
         return ownPixels(row, column);
     }
-    CellPixels& pixels = setOwnPixels(row, column, glyphPixels(row, column));
+    CellPixels& pixels = givenPixels(row, column);
+    paintGlyph(row, column, pixels);
     glyphInPixels_.add(row, column);
     return pixels;
 }
@@ -207,7 +214,7 @@ void PixelCache::scrollUp(int lastRow) {
         repaint |= unpainted_.row(row);
         const CellSet::Row moved = overdrawn_.row(row + 1);
         moved.forEachColumn(
-            [this, row](int column) { setOwnPixels(row, column, ownPixels(row + 1, column)); });
+            [this, row](int column) { givenPixels(row, column) = ownPixels(row + 1, column); });
         repaint |= overdrawn_.row(row);
         repaint |= moved;
         unpainted_.setRow(row, repaint);
@@ -267,6 +274,10 @@ bool PixelCache::crosses(const Box& box, CellPosition cell) {
 void PixelCache::drawBox(int left, int top, int right, int bottom, std::uint8_t colour) {
     assert(left <= right && top <= bottom);
     const Box box{left, top, right, bottom, colour};
+    if (linePainting_ == LinePainting::whenDrawn) {
+        paintBox(box);
+        return;
+    }
     if (markAwaitsPixels_ && crosses(box, *mark_)) settleMark();
     if (pendingCount_ == pendingCapacity) paintPendingLines();
     bool crossesAny = false;
@@ -333,7 +344,6 @@ void PixelCache::paintRun(int y, int left, int right, std::uint8_t value) {
     changes_.addRow(row, changed);
     unpainted_.addRow(row, changed);
     overdrawn_.addRow(row, changed);
-    glyphInPixels_.setRow(row, glyphInPixels_.row(row).without(changed));
     if (value != 0) inked_.addRow(row, changed);
 }
 
@@ -352,7 +362,6 @@ void PixelCache::paintColumn(int x, int top, int bottom, std::uint8_t value) {
         changes_.add(row, column);
         unpainted_.add(row, column);
         overdrawn_.add(row, column);
-        glyphInPixels_.remove(row, column);
         if (value != 0) inked_.add(row, column);
     }
 }
@@ -362,7 +371,6 @@ void PixelCache::paintColumn(int x, int top, int bottom, std::uint8_t value) {
 void PixelCache::exclusiveOrCell(CellPosition cell, MarkShape shape, int colour) {
     exclusiveOrLines(pixelsToDrawOver(cell.row, cell.column).data(), shape, repeatedByte(colour));
     overdrawn_.add(cell.row, cell.column);
-    glyphInPixels_.remove(cell.row, cell.column);
 }
 
 void PixelCache::settleMark() {

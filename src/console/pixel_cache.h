@@ -6,19 +6,20 @@
 // then costs a comparison per cell, and a back end that shows only the grid never has the 300 KB
 // surface given to the process at all.
 //
-// Lines are recorded when drawn and painted later: before anything else touches a cell they
-// cross, when the frame is handed to a host that shows pixels, or never, when the whole screen is
-// cleared first (as the menu's frame is, at every pass of a run that shows no pixels). Reading
-// the surface shows them either way.
+// Lines are painted when drawn for a host that shows pixels. For one that does not, they are
+// recorded and painted later: before anything else touches a cell they cross, or never, when the
+// whole screen is cleared first (as the menu's frame is, at every pass). Reading the surface shows
+// them either way.
 //
 // Invariant. What each cell shows is, in this order:
 //   1. its own pixels when it is in `overdrawn_`, else its glyph as the grid has it;
 //   2. the mark laid over it by exclusive-or, when it is the cell of the mark awaiting pixels;
 //   3. the pending lines that cross it (those in `underPendingLines_`), in the order drawn.
 // and besides:
-//   - a cell in `overdrawn_` or `glyphInPixels_` has its own pixels; the two sets never share a
-//     cell, and those of `glyphInPixels_` hold their glyph as the grid has it. Pixels are given
-//     to a cell only together with their first values, so none is read before it is written.
+//   - a cell in `overdrawn_` or `glyphInPixels_` has its own pixels, and those in
+//     `glyphInPixels_` alone hold their glyph as the grid has it (`overdrawn_` goes first). A
+//     cell's own pixels are written whole when given (givenPixels): none is read before it is
+//     written.
 //   - the pending lines are the last drawing in every cell they cross: writing a character into
 //     such a cell, scrolling, clearing part of the screen or the mark there paints them first,
 //     and no pending line crosses the cell of the mark awaiting pixels.
@@ -36,13 +37,16 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "console/cell.h"
 #include "console/cell_set.h"
 #include "console/font.h"
 
 namespace quillfern {
+
+// When the lines of drawBox are painted: as they are drawn, or only once something needs their
+// pixels.
+enum class LinePainting { whenDrawn, whenNeeded };
 
 class PixelCache {
   public:
@@ -53,7 +57,8 @@ class PixelCache {
     // `grid` is the console's cells, row by row. `changes` and `inked` are the console's changed
     // cells and the cells that may hold anything but a blank: the drawing here adds to them the
     // cells whose pixels it changes or inks.
-    PixelCache(const Cell* grid, const Font& font, ChangedCells& changes, CellSet& inked);
+    PixelCache(const Cell* grid, const Font& font, ChangedCells& changes, CellSet& inked,
+               LinePainting linePainting);
     PixelCache(const PixelCache&) = delete;
     PixelCache& operator=(const PixelCache&) = delete;
 
@@ -101,7 +106,7 @@ class PixelCache {
     void scrollUp(int lastRow);
 
     // The one-pixel outline from `left`, `top` to `right`, `bottom` (left <= right, top <=
-    // bottom, any of them off the surface), recorded to be painted later.
+    // bottom, any of them off the surface), painted or recorded as `LinePainting` says.
     void drawBox(int left, int top, int right, int bottom, std::uint8_t colour);
     // Paints the lines recorded and not painted yet, noting the cells they change.
     void paintPendingLines() {
@@ -148,12 +153,14 @@ class PixelCache {
     // stays short.
     [[gnu::cold]] void cellOverLines(int row, int column, bool written);
     // The pixels of the cell's glyph in its colour, as it stands in the grid.
+    void paintGlyph(int row, int column, CellPixels& pixels) const;
     CellPixels glyphPixels(int row, int column) const;
     // The cell's own pixels, which it must have.
     CellPixels& ownPixels(int row, int column);
     const CellPixels& ownPixels(int row, int column) const;
-    // Sets the cell's own pixels, giving it them if it has none yet.
-    CellPixels& setOwnPixels(int row, int column, const CellPixels& pixels);
+    // The cell's own pixels, given to it when it has none yet. Its only callers write all of
+    // them before anything reads them: the glyph painted on them, a block copied whole.
+    CellPixels& givenPixels(int row, int column);
     // The cell's own pixels, made from its glyph unless lines or the mark are already over it,
     // for pixels to be drawn over it.
     CellPixels& pixelsToDrawOver(int row, int column);
@@ -180,6 +187,7 @@ class PixelCache {
 
     const Cell* grid_;
     const Font& font_;
+    LinePainting linePainting_;
     ChangedCells& changes_;
     CellSet& inked_;
 
@@ -188,10 +196,11 @@ class PixelCache {
     mutable std::unique_ptr<Surface> surface_;
     mutable CellSet unpainted_;
     // The pixels of the cells that lines or the mark were drawn over, one block a cell, handed
-    // out in turn from room for every cell, never moved. The room is reserved, not filled, so
-    // that only the blocks used are given to the process: the frame round the screen is 216
-    // cells, 27 KB. A cell keeps the block it was given.
-    std::vector<CellPixels> blocks_;
+    // out in turn from room for every cell. The room is not filled, so that only the blocks used
+    // are given to the process: the frame round the screen is 216 cells, 27 KB. A cell keeps the
+    // block it was given.
+    std::unique_ptr<CellPixels[]> blocks_;
+    std::uint16_t blocksGiven_ = 0;
     // For each cell, 1 more than the index of its block, or 0 before it has one.
     std::array<std::uint16_t, screen::columns * screen::rows> blockOf_{};
     // Cells whose pixels may differ from their glyph: a line or the mark was drawn over them, and
