@@ -373,41 +373,16 @@ void PixelCache::exclusiveOrCell(CellPosition cell, MarkShape shape, int colour)
     overdrawn_.add(cell.row, cell.column);
 }
 
+void PixelCache::removeSettledMark(CellPosition cell) {
+    paintPendingLinesOn(cell);
+    exclusiveOrCell(cell, markShape_, markColour_);
+}
+
 void PixelCache::settleMark() {
     if (!markAwaitsPixels_) return;
     markAwaitsPixels_ = false;
     // What the cell shows is the same before and after: it is no change.
     exclusiveOrCell(*mark_, markShape_, markColour_);
-}
-
-void PixelCache::showMark(CellPosition cell, MarkShape shape, int colour) {
-    // A second mark would leave the first one's pixels behind when removed.
-    removeMark();
-    if (underPendingLines_.contains(cell.row, cell.column)) paintPendingLines();
-    mark_ = cell;
-    markShape_ = shape;
-    markColour_ = colour;
-    if (repeatedByte(colour) == 0) return;  // colour 0 leaves every pixel as it is
-    markAwaitsPixels_ = true;
-    markCellChanged(cell);
-}
-
-void PixelCache::removeMark() {
-    if (!mark_) return;
-    const CellPosition cell = *std::exchange(mark_, std::nullopt);
-    if (repeatedByte(markColour_) == 0) return;
-    // A mark whose pixels were never made leaves the cell's own as they were.
-    if (!std::exchange(markAwaitsPixels_, false)) {
-        if (underPendingLines_.contains(cell.row, cell.column)) paintPendingLines();
-        exclusiveOrCell(cell, markShape_, markColour_);
-    }
-    markCellChanged(cell);
-}
-
-void PixelCache::markCellChanged(CellPosition cell) {
-    changes_.add(cell.row, cell.column);
-    unpainted_.add(cell.row, cell.column);
-    inked_.add(cell.row, cell.column);
 }
 
 // ---- The surface ------------------------------------------------------------------------------

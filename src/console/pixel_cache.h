@@ -33,10 +33,12 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "console/cell.h"
 #include "console/cell_set.h"
@@ -113,10 +115,27 @@ class PixelCache {
         if (pendingCount_ != 0) paintRecordedLines();
     }
 
-    // The mark on `cell`, exclusive-ored in `colour`; showing it removes the one shown.
-    void showMark(CellPosition cell, MarkShape shape, int colour);
+    // The mark on `cell`, exclusive-ored in `colour`, when none is shown. Its pixels are made
+    // only when something is drawn over its cell while it is shown (see settleMark).
+    void showMark(CellPosition cell, MarkShape shape, int colour) {
+        assert(!mark_);
+        paintPendingLinesOn(cell);
+        mark_ = cell;
+        markShape_ = shape;
+        markColour_ = colour;
+        if ((colour & 0x0F) == 0) return;  // colour 0 leaves every pixel as it is
+        markAwaitsPixels_ = true;
+        markCellChanged(cell);
+    }
     // Removes it by exclusive-or in the colour it was shown in, from whatever the cell now holds.
-    void removeMark();
+    void removeMark() {
+        if (!mark_) return;
+        const CellPosition cell = *std::exchange(mark_, std::nullopt);
+        if ((markColour_ & 0x0F) == 0) return;
+        // A mark whose pixels were never made leaves the cell's own as they were.
+        if (!std::exchange(markAwaitsPixels_, false)) removeSettledMark(cell);
+        markCellChanged(cell);
+    }
     // Forgets the mark without touching any pixel, for a clear that blanked its cell.
     void forgetMark() { mark_.reset(); }
     std::optional<CellPosition> markedCell() const { return mark_; }
@@ -179,7 +198,15 @@ class PixelCache {
     void settleMark();
     bool markAwaitsPixels(int row) const { return markAwaitsPixels_ && mark_->row == row; }
     // The mark's cell, shown or taken away: its pixels differ, to be painted and shown again.
-    void markCellChanged(CellPosition cell);
+    void markCellChanged(CellPosition cell) {
+        changes_.add(cell.row, cell.column);
+        unpainted_.add(cell.row, cell.column);
+        inked_.add(cell.row, cell.column);
+    }
+    [[gnu::cold]] void removeSettledMark(CellPosition cell);
+    void paintPendingLinesOn(CellPosition cell) {
+        if (underPendingLines_.contains(cell.row, cell.column)) paintPendingLines();
+    }
 
     static std::size_t cellIndex(int row, int column) {
         return static_cast<std::size_t>((row - 1) * screen::columns + (column - 1));
