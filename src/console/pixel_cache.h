@@ -64,10 +64,10 @@ class PixelCache {
     PixelCache(const PixelCache&) = delete;
     PixelCache& operator=(const PixelCache&) = delete;
 
-    // Characters. Before the grid takes the characters of the columns in `run` of `row`: the
-    // mark's and the lines' pixels that the glyphs are to cover are made. After: `written` are
-    // those whose character or colour changed.
-    // These are the quick paths of every character written, kept here to be inlined.
+    // Characters, the quick paths of every character written, kept here to be inlined. Before
+    // the grid takes the characters of the columns in `run` of `row`: the mark's and the lines'
+    // pixels that the glyphs are to cover are made. After: `written` are those whose character
+    // or colour changed.
     void beforeWriting(int row, const CellSet::Row& run) {
         if (markAwaitsPixels(row)) settleMark();
         if ((underPendingLines_.row(row) & run).any()) paintPendingLines();
@@ -137,7 +137,10 @@ class PixelCache {
         markCellChanged(cell);
     }
     // Forgets the mark without touching any pixel, for a clear that blanked its cell.
-    void forgetMark() { mark_.reset(); }
+    void forgetMark() {
+        mark_.reset();
+        markAwaitsPixels_ = false;
+    }
     std::optional<CellPosition> markedCell() const { return mark_; }
     MarkShape markShape() const { return markShape_; }
     int markColour() const { return markColour_; }
