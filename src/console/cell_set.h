@@ -1,15 +1,21 @@
 // A set of the 80 x 30 screen's cells, one bit each, row by row. The `Console` keeps several: the
 // cells that changed since the frame last shown (what a back end redraws), the cells that may
-// hold anything but a blank (what a clear or a scroll has to touch), and those whose pixels are
-// not simply their character's glyph or are yet to be drawn. Rows and columns count from 1, as
-// everywhere on the screen.
+// hold anything but a blank (what a clear or a scroll has to touch), and, in its `PixelCache`,
+// those whose pixels are not simply their character's glyph or are yet to be painted. Rows and
+// columns count from 1, as everywhere on the screen. A row is two 64-bit words and the rows of
+// the changed cells are the bits of one 32-bit word; the static_asserts below hold the screen's
+// size to what those words can take.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
+#include <limits>
 #include <optional>
+
+#include "console/cell.h"
 
 namespace quillfern {
 
@@ -29,8 +35,13 @@ struct PixelBand {
 
 class CellSet {
   public:
-    static constexpr int columns = 80;
-    static constexpr int rows = 30;
+    static constexpr int columns = screen::columns;
+    static constexpr int rows = screen::rows;
+    static constexpr int wordBits = std::numeric_limits<std::uint64_t>::digits;
+    // The high word holds columns 65 on, and has at least one of them: addAll's mask of it, and
+    // span's count from its top, take both.
+    static_assert(columns > wordBits && columns <= 2 * wordBits,
+                  "a row of cells is two 64-bit words, the second one partly used");
 
     // The 80 columns as two words: columns 1-64 in the first, 65-80 in the second, lowest bit
     // first. Rows are compared, merged and moved whole this way.
@@ -40,15 +51,18 @@ class CellSet {
 
         // Columns `first` to `last`, both included (first <= last).
         static Row columnsFrom(int first, int last) {
+            assert(1 <= first && first <= last && last <= columns);
             return {bitsFrom(first - 1, last - 1), bitsFrom(first - 65, last - 65)};
         }
 
         bool any() const { return (low | high) != 0; }
         bool contains(int column) const {
+            assert(1 <= column && column <= columns);
             const int bit = column - 1;
             return bit < 64 ? (low >> bit) & 1 : (high >> (bit - 64)) & 1;
         }
         void add(int column) {
+            assert(1 <= column && column <= columns);
             const int bit = column - 1;
             if (bit < 64) {
                 low |= std::uint64_t{1} << bit;
@@ -57,6 +71,7 @@ class CellSet {
             }
         }
         void remove(int column) {
+            assert(1 <= column && column <= columns);
             const int bit = column - 1;
             if (bit < 64) {
                 low &= ~(std::uint64_t{1} << bit);
@@ -113,8 +128,10 @@ class CellSet {
     std::optional<PixelBand> band(int row) const {
         const std::optional<ColumnSpan> columnsSpanned = span(row);
         if (!columnsSpanned) return std::nullopt;
-        return PixelBand{(columnsSpanned->first - 1) * 8, (row - 1) * 16,
-                         (columnsSpanned->last - columnsSpanned->first + 1) * 8, 16};
+        return PixelBand{(columnsSpanned->first - 1) * screen::cellWidth,
+                         (row - 1) * screen::cellHeight,
+                         (columnsSpanned->last - columnsSpanned->first + 1) * screen::cellWidth,
+                         screen::cellHeight};
     }
 
     void add(int row, int column) { rows_[index(row)].add(column); }
@@ -123,7 +140,8 @@ class CellSet {
     void addRow(int row, const Row& bits) { rows_[index(row)] |= bits; }
     void setRow(int row, const Row& bits) { rows_[index(row)] = bits; }
     void addAll() {
-        for (Row& row : rows_) row = {~std::uint64_t{0}, (std::uint64_t{1} << (columns - 64)) - 1};
+        for (Row& row : rows_)
+            row = {~std::uint64_t{0}, (std::uint64_t{1} << (columns - wordBits)) - 1};
     }
     void add(const CellSet& other) {
         for (std::size_t row = 0; row < rows_.size(); ++row) rows_[row] |= other.rows_[row];
@@ -133,7 +151,10 @@ class CellSet {
     void clear() { rows_.fill({}); }
 
   private:
-    static std::size_t index(int row) { return static_cast<std::size_t>(row - 1); }
+    static std::size_t index(int row) {
+        assert(1 <= row && row <= rows);
+        return static_cast<std::size_t>(row - 1);
+    }
 
     std::array<Row, rows> rows_{};
 };
@@ -179,7 +200,12 @@ class ChangedCells {
     }
 
   private:
-    static std::uint32_t rowBit(int row) { return std::uint32_t{1} << (row - 1); }
+    static_assert(CellSet::rows <= std::numeric_limits<std::uint32_t>::digits,
+                  "the rows with changes are the bits of one 32-bit word");
+    static std::uint32_t rowBit(int row) {
+        assert(1 <= row && row <= CellSet::rows);
+        return std::uint32_t{1} << (row - 1);
+    }
 
     CellSet cells_;
     std::uint32_t rows_ = 0;  // bit r - 1 for row r

@@ -1,10 +1,11 @@
-// The program's only screen and keyboard, as a pure model. The Console owns the 640 x 480 surface
-// of palette indices, the 80 x 30 grid of the character and colour last written in each cell (for
-// text back ends and dumps), the text cursor with its pending column, and the key queue. It never
-// touches a device: key presses, the clock, the bell, showing a frame and the display mode all go
-// through the `Host` it is given, so the same model runs headless, in a terminal and in a window.
+// The program's only screen and keyboard, as a pure model. The Console owns the 80 x 30 grid of
+// the character and colour last written in each cell (for text back ends and dumps), the pixels
+// of the 640 x 480 surface (in its `PixelCache`), the text cursor with its pending column, and
+// the key queue. It never touches a device: key presses, the clock, the bell, showing a frame and
+// the display mode all go through the `Host` it is given, so the same model runs headless, in a
+// terminal and in a window.
 //
-// What changed: the Console records which cells changed since the last frame it handed to the
+// Changed cells: the Console records which cells changed since the last frame it handed to the
 // host. A cell is changed when its character or colour, or any of its 8 x 16 pixels, now differs
 // (drawBox lines and the line editor's mark change the cells whose pixels they cover). Writing
 // what a cell already shows, or moving the cursor, changes nothing, so a screen drawn again the
@@ -14,13 +15,11 @@
 // after entering the graphics mode, has every cell changed. A back end that lost its display
 // (a child program ran on it, a window was exposed) redraws all of it from surface() and grid().
 //
-// Only the cells that lines or the mark were drawn over keep pixels of their own, 8 x 16 each;
-// every other cell shows its character's glyph, which is painted from the grid. The 640 x 480
-// surface is made when first read, and brought up to date from the cells at each read: a screen
-// drawn again over itself, as the menu is at every pass, then costs a comparison per cell, and a
-// back end that shows only the grid (headless without a picture) never has the 300 KB surface
-// given to the process at all, where the frame round every screen, down both sides, had touched
-// every page of it.
+// Lines are drawn into the model whatever the host. For a host that shows pixels
+// (Host::showsPixels) they are painted at once; for one that does not, which reads only the
+// characters and colours, they are painted only when something is drawn over them, and the
+// cells whose pixels alone they change are told as changed only then, or when a clear of the
+// whole screen takes them away unpainted. Reading the surface shows them either way.
 #pragma once
 
 #include <array>
@@ -32,10 +31,12 @@
 #include <string>
 #include <string_view>
 
+#include "console/cell.h"
 #include "console/cell_set.h"
 #include "console/font.h"
 #include "console/host.h"
 #include "console/palette.h"
+#include "console/pixel_cache.h"
 #include "console/run_time_error.h"
 #include "console/text.h"
 
@@ -45,35 +46,20 @@ namespace quillfern {
 // the start of the next 14-column print zone.
 enum class PrintEnd { stay, newline, zone };
 
-// The line editor's cursor mark: the whole cell in overwrite mode, its lower half in insert mode.
-enum class MarkShape { wholeCell, lowerHalf };
-
-struct Cell {
-    unsigned char character = ' ';
-    std::uint8_t colour = 0;
-
-    bool operator==(const Cell&) const = default;
-};
-
-struct CellPosition {
-    int row = 1;
-    int column = 1;
-};
-
 class Console {
   public:
-    static constexpr int columns = 80;
-    static constexpr int rows = 30;
+    static constexpr int columns = screen::columns;
+    static constexpr int rows = screen::rows;
     static constexpr int viewportRows = 29;  // rows 1-29 scroll; row 30 never does
     static constexpr int pendingColumn = 81;
-    static constexpr int width = 640;
-    static constexpr int height = 480;
-    static constexpr int cellWidth = 8;
-    static constexpr int cellHeight = 16;
+    static constexpr int width = screen::width;
+    static constexpr int height = screen::height;
+    static constexpr int cellWidth = screen::cellWidth;
+    static constexpr int cellHeight = screen::cellHeight;
     static constexpr int graphicsMode = 12;
     static constexpr int startupModeNumber = 3;  // the system's text screen
 
-    using Surface = std::array<std::uint8_t, width * height>;
+    using Surface = PixelCache::Surface;
     // The character and colour of each cell, row by row.
     using Grid = std::array<Cell, columns * rows>;
     // Where the cell at `row`, `column` (both counted from 1) stands in a grid kept row by row,
@@ -83,6 +69,8 @@ class Console {
     }
 
     Console(Host& host, const Font& font);
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
     // Display mode.
     // Only mode 12 exists for the program: entering it clears the screen and homes the cursor;
@@ -127,9 +115,9 @@ class Console {
     // it marks column 80. Showing a mark removes the one already shown.
     void showMark(MarkShape shape);
     void removeMark();
-    std::optional<CellPosition> markedCell() const;
+    std::optional<CellPosition> markedCell() const { return pixels_.markedCell(); }
     // The shape of the mark shown: the line editor's overwrite or insert mode.
-    MarkShape markShape() const { return markShape_; }
+    MarkShape markShape() const { return pixels_.markShape(); }
 
     void bell();
 
@@ -161,7 +149,7 @@ class Console {
 
     // The model, for back ends and tests.
     const Cell& cell(int row, int column) const { return grid_[cellIndex(row, column)]; }
-    const Surface& surface() const;
+    const Surface& surface() const { return pixels_.surface(); }
     const Grid& grid() const { return grid_; }
     // A row's 80 characters as code page 437 bytes.
     TextString rowText(int row) const;
@@ -182,9 +170,6 @@ class Console {
     // The fit rule for an item of `length` characters: a new line first when it does not fit on
     // the rest of the row and the cursor is not in column 1.
     void fitItem(std::size_t length);
-    // The pixels of a cell that lines or the mark were drawn over: 16 rows of 8.
-    using CellPixels = std::array<std::uint8_t, cellWidth * cellHeight>;
-
     // Writes the glyphs from the cursor on, wrapping from the pending column.
     void writeGlyphs(std::string_view codes);
     // Draws `codes` into the cells of one row from `column` on, none past column 80. A run of a
@@ -192,87 +177,27 @@ class Console {
     void drawCells(int row, int column, std::string_view codes);
     // The same for one character, as the line editor writes them.
     void drawCell(int row, int column, unsigned char code);
-    // A character written over box lines or the mark, which the glyph's pixels replace. Kept out
-    // of drawCells, where most characters take no pixel at all, so that its quick path stays
-    // short.
-    [[gnu::cold]] void drawCellOverLines(int row, int column, bool written);
-    // The pixels of the cell's glyph in its colour, as it stands in the grid.
-    CellPixels glyphPixels(int row, int column) const;
-    // The cell's own pixels, made from its glyph unless lines or the mark are already over it,
-    // for pixels to be drawn over it.
-    CellPixels& pixelsToDrawOver(int row, int column);
-    // The cell's own pixels, given to it the first time anything is drawn over it.
-    CellPixels& ownPixels(int row, int column);
-    // Brings the cell's pixels on the surface up to date: its own, or its glyph's.
-    void paintSurfaceCell(int row, int column) const;
-    // Pixels `top` to `bottom` of pixel column `x`.
-    void paintColumn(int x, int top, int bottom, std::uint8_t value);
-    // Pixels `left` to `right` of pixel row `y`.
-    void paintRun(int y, int left, int right, std::uint8_t value);
-    // Exclusive-ors the mark into the pixels of its cell.
-    void exclusiveOrCell(CellPosition cell, MarkShape shape, int colour);
-    // The mark's pixels are made only when something is drawn over its cell, or the screen is
-    // cleared or scrolled under it, while it is shown; until then its cell's pixels are its
-    // glyph's (or its own) with the mark laid over them as they are read. The line editor's mark
-    // is removed before the key it waited for is acted on, so it never takes any pixels at all.
-    void settleMark();
-    // The mark's cell, shown or taken away: its pixels differ, to be painted and shown again.
-    void markCellChanged(CellPosition cell);
-    // Whether the mark is shown on `row`, its pixels not made yet.
-    bool markAwaitsPixels(int row) const { return markAwaitsPixels_ && mark_->row == row; }
     // Blanks text rows `first` to `last`, touching only the cells that may hold anything.
     void clearRows(int first, int last);
     void scrollViewport();
-    // Copies the pixels of a cell to the cell above it.
-    void moveCellUp(int row, int column);
     void collectKeyPresses(QueueState queue);
     void accept(const KeyPress& press);
 
     Host& host_;
-    const Font& font_;
-    // Whether the host shows pixels (Host::showsPixels), asked once.
-    bool pixelsShown_;
-    // Made when first read; up to date but for the cells in unpainted_, which surface() paints
-    // first.
-    mutable std::unique_ptr<Surface> surface_;
-    // The pixels of the cells that lines or the mark were drawn over, handed out in turn from a
-    // block that is never zeroed, so that only the blocks used are given to the process: the
-    // frame round the screen is 216 cells, 27 KB. A cell keeps the block it was given.
-    std::unique_ptr<CellPixels[]> pixelBlocks_;
-    std::uint16_t pixelBlocksUsed_ = 0;
-    // For each cell, 1 more than the index of its block of pixels, or 0 before it has one.
-    std::array<std::uint16_t, columns * rows> pixelBlockOf_{};
+    // Told of every drawing operation; null but in tests (Host::drawingObserver).
+    DrawingObserver* observer_;
     Grid grid_{};
     CellPosition cursor_{};
     int colour_ = 7;
     int displayMode_ = startupModeNumber;
     std::deque<TextString> queue_;
     bool breakRequested_ = false;
-    std::optional<CellPosition> mark_;
-    MarkShape markShape_ = MarkShape::wholeCell;
-    int markColour_ = 0;
-    // The mark is shown and its pixels are not made yet (see settleMark).
-    bool markAwaitsPixels_ = false;
     ChangedCells changes_ = ChangedCells::all();
     // Every cell that may hold anything but a blank space in colour 0 on black pixels: a cell
     // outside it is blank, so clearing and scrolling leave it alone.
     CellSet inked_;
-    // Cells whose pixels may have changed since the surface was last painted. Starts full, as
-    // the surface is painted whole when made.
-    mutable CellSet unpainted_ = everyCell();
-    // Cells whose pixels may differ from their glyph: a box line or the mark was drawn over
-    // them, and their own pixels hold what they show. A character written there is compared pixel
-    // by pixel.
-    CellSet overdrawn_;
-    // Cells with none of that whose own pixels still hold their glyph as the grid has it, made
-    // when lines were last drawn over them or were covered by a character.
-    CellSet glyphInPixels_;
-
-    static CellSet everyCell() {
-        CellSet all;
-        all.addAll();
-        return all;
-    }
+    // After the grid and the two sets, which it reads and adds to.
+    PixelCache pixels_;
 };
 
 }  // namespace quillfern

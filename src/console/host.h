@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/drawing_observer.h"
+
 namespace quillfern {
 
 class Console;
@@ -54,9 +56,12 @@ class Host {
     // Shows the console's finished frame. Called only when something changed since the last one.
     virtual void present(const Console& console) = 0;
     // Whether the display shows the console's pixels, and not its characters and colours alone:
-    // for one that does not (a headless run dumping text), the console leaves drawBox's lines,
-    // which are pixels only, undrawn.
+    // for one that does not (a headless run dumping text), the console paints drawBox's lines,
+    // which are pixels only, only when something is drawn over them or the surface is read.
     virtual bool showsPixels() const { return true; }
+    // What the console tells of its drawing, for a test's plain picture of the screen to follow;
+    // asked once, when the console is made. No display has one.
+    virtual DrawingObserver* drawingObserver() { return nullptr; }
 
     // Switches the display to the 640 x 480 16-colour mode; false when it cannot.
     virtual bool enterGraphicsMode() = 0;

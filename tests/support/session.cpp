@@ -61,10 +61,13 @@ class ObservedHost : public HeadlessHost {
   public:
     using Observer = std::function<void(const Console&, const HeadlessHost&)>;
     ObservedHost(std::vector<ScriptStep> script, HeadlessOptions options, Observer onPresent,
-                 bool shutDownAtEnd)
+                 bool shutDownAtEnd, DrawingObserver* drawingObserver)
         : HeadlessHost(std::move(script), std::move(options)),
           onPresent_(std::move(onPresent)),
-          shutDownAtEnd_(shutDownAtEnd) {}
+          shutDownAtEnd_(shutDownAtEnd),
+          drawingObserver_(drawingObserver) {}
+
+    DrawingObserver* drawingObserver() override { return drawingObserver_; }
 
     void present(const Console& console) override {
         HeadlessHost::present(console);
@@ -87,6 +90,7 @@ class ObservedHost : public HeadlessHost {
     }
     Observer onPresent_;
     bool shutDownAtEnd_;
+    DrawingObserver* drawingObserver_;
 };
 
 // An environment variable set for a while, and put back as it was.
@@ -136,7 +140,7 @@ SessionResult runSession(const SessionOptions& options) {
                                       nullptr,
                                       options.keepsSurface,
                                       options.showsPixels},
-                      options.onPresent, options.shutDownWhenScriptEnds);
+                      options.onPresent, options.shutDownWhenScriptEnds, options.drawingObserver);
     PosixFileService realFiles;
     const std::unique_ptr<PrinterPort> realPrinterPort =
         options.printerPort ? nullptr : makePrinterPort(options.printer);

@@ -53,6 +53,8 @@ struct SessionOptions {
     bool showsPixels = true;
     // Called with each frame as it is handed to the host, once the host has taken it.
     std::function<void(const Console&, const HeadlessHost&)> onPresent;
+    // Told of every drawing operation of the run's console (Host::drawingObserver).
+    DrawingObserver* drawingObserver = nullptr;
 };
 
 struct SessionResult {
