@@ -33,8 +33,8 @@ TEST(HeadlessFrames, EachFrameKeptIsTheFrameShown) {
     }
 }
 
-// A run that dumps only text has the console leave its lines undrawn: every screen and colour
-// dump is the same as a run whose pixels are shown.
+// A run that dumps only text has the console paint its lines only when something is drawn over
+// them: every screen and colour dump is the same as a run whose pixels are shown.
 TEST(HeadlessFrames, ARunShowingNoPixelsDumpsTheSameScreens) {
     // The menu in its frame, a worksheet, and the help's pages.
     const char* sessions[] = {

@@ -2,8 +2,8 @@
 // answers of digits, letters and editing keys, the way back to the menu), kept as a fixture with
 // a snapshot at the end of each stretch of typing and at each return to the menu. Every snapshot,
 // the last screen's pixels, the printout and the budget file left behind are compared with the
-// golden files, which were made by the program before its frames were cut down to the cells that
-// change: whatever a frame now skips, nothing a person sees, prints or keeps may differ.
+// golden files, which a program that drew every frame whole made: whatever a frame skips of the
+// cells that did not change, nothing a person sees, prints or keeps may differ.
 #include <gtest/gtest.h>
 #include <png.h>
 

@@ -33,7 +33,7 @@ struct HeadlessOptions {
     // characters and colours always are. Copying the surface is most of what a frame costs.
     bool keepsSurface = false;
     // Whether anything reads the console's pixels (a PNG, a test of them); a run that dumps only
-    // text has the console leave its lines undrawn.
+    // text has the console paint its lines only when something is drawn over them.
     bool showsPixels = true;
 };
 
