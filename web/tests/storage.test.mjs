@@ -125,10 +125,13 @@ describe('a browser that will not keep the budget', () => {
     const keys = `{Shift}2${negativeWeekAtMenu.slice('{Shift}'.length)}3 `;
     await withPage(async (page) => {
       await typeKeys(page, keys);
-      await assertSameScreen(page, headlessRun(keys));
+      await assertSameScreen(page, headlessRun(keys, { diskFull: true }));
+      const menu = await canvasText(page);
+      assert.match(menu, /SAVE BUDGET failed: Disk full/);
+      assert.match(menu, /BUDGET\.DAT is as it was; the sheet is not saved\./);
       assert.match(await noticeText(page, 'save'), /Disk full/);
       await typeKeys(page, '1');
-      await assertSameScreen(page, headlessRun(`${keys}1`));
+      await assertSameScreen(page, headlessRun(`${keys}1`, { diskFull: true }));
     }, { beforeLoad: faults[0].beforeLoad });
   });
 });
