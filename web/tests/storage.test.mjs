@@ -357,4 +357,30 @@ describe('two tabs of one browser', () => {
       await context.close();
     }
   });
+
+  test('a recovery file the first keeps at its end is not replaced by the second\'s',
+    async () => {
+      const context = await browser.newContext({ viewport: { width: 800, height: 900 } });
+      try {
+        const first = await openPage(context, server.url);
+        const second = await openPage(context, server.url);
+        await first.bringToFront();
+        await typeKeys(first, `${negativeWeekAtMenu}0`);
+        assert.match(await first.textContent('#ended-recovery'), /kept in BUDGET\.SAV/);
+
+        const raised = `${negativeWeek}16{Enter}2000{Enter}0{Enter}`;
+        await second.bringToFront();
+        await second.click('#take-over');
+        await typeKeys(second, `${raised}0`);
+        assert.match(await second.textContent('#ended-recovery'), /kept in BUDGET1\.SAV/);
+        assert.deepEqual(await downloaded(second, '#download-recovery'),
+          { name: 'BUDGET1.SAV', bytes: headlessRun(`${raised}3`).budget });
+        const kept = await second.evaluate(
+          async () => [...await window.quillfernStorage.readFile('BUDGET.SAV')]);
+        assert.deepEqual(Buffer.from(kept), savedBudget());
+        assert.deepEqual([...first.failures, ...second.failures], []);
+      } finally {
+        await context.close();
+      }
+    });
 });
