@@ -37,8 +37,6 @@ window.quillfernBudget = (function () {
     }
   }
 
-  const focusScreen = () => document.getElementById('screen').focus();
-
   async function replaceStored(name, bytes) {
     const hadBudget = (await storage.readFile(budgetName)) !== null;
     const answer = await storage.replaceBudget(bytes);
@@ -77,12 +75,8 @@ window.quillfernBudget = (function () {
       'BUDGET.DAT? The one it replaces stays downloadable as BUDGET.BAK.', [
       { label: 'Replace BUDGET.DAT', id: 'open-confirm', run: async () => {
         notice.show('open', (await replaceStored(file.name, bytes)).text);
-        focusScreen();
       } },
-      { label: 'Keep the stored one', id: 'open-cancel', run: () => {
-        notice.clear('open');
-        focusScreen();
-      } },
+      { label: 'Keep the stored one', id: 'open-cancel', run: () => notice.clear('open') },
     ]);
   });
 

@@ -1,7 +1,8 @@
 // Which keys go to the program, and the way out of the screen for the keyboard. The program takes
 // the keys while the screen (or its typing field) has the focus; the page's controls keep theirs,
 // so Tab, Enter and Space work there as on any page. F6 moves the focus from the screen to the
-// controls and back: Tab is one of the program's keys, so it cannot be the way out. Ctrl+C with
+// controls and back: Tab is one of the program's keys, so it cannot be the way out. A control or
+// a notice's button that has acted hands the keys back to the screen, as F6 does. Ctrl+C with
 // text selected outside the screen (in the printout) copies it, as the browser would.
 'use strict';
 
@@ -9,6 +10,7 @@ window.QuillfernFocus = (function () {
   const canvas = document.getElementById('screen');
   const area = document.getElementById('screen-area');
   const controls = document.getElementById('controls');
+  const ended = document.getElementById('ended');
 
   function screenElement() {
     return window.QuillfernTouch ? window.QuillfernTouch.screenElement(canvas) : canvas;
@@ -25,6 +27,11 @@ window.QuillfernFocus = (function () {
     const unfold = document.getElementById('show-controls');
     if (unfold && !unfold.hidden && controls.classList.contains('open')) unfold.click();
     screenElement().focus();
+  }
+
+  // Once the program has ended the end's own buttons keep the focus: there is no screen to type to.
+  function handBack() {
+    if (ended.hidden) focusScreen();
   }
 
   function focusControls() {
@@ -60,5 +67,6 @@ window.QuillfernFocus = (function () {
       return !copiesSelection(event);
     },
     focusScreen,
+    handBack,
   };
 })();

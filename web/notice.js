@@ -1,6 +1,7 @@
 // The notice beside the screen: what the page has to tell about the budget and its storage,
 // each with the buttons that act on it. A notice of one kind replaces the one before it of that
-// kind (the storage, the writing tab, the last save, the file opened); the rest stay.
+// kind (the storage, the writing tab, the last save, the file opened); the rest stay. A button
+// that has acted gives the keys back to the screen, so the program takes the next one typed.
 'use strict';
 
 window.quillfernNotice = (function () {
@@ -23,7 +24,13 @@ window.quillfernNotice = (function () {
       button.type = 'button';
       button.textContent = action.label;
       if (action.id) button.id = action.id;
-      button.addEventListener('click', action.run);
+      button.addEventListener('click', async () => {
+        try {
+          await action.run();
+        } finally {
+          window.QuillfernFocus.handBack();
+        }
+      });
       item.append(button);
     }
     area.append(item);

@@ -304,6 +304,7 @@ window.quillfernStorage = (function () {
   backupButton.addEventListener('click', async () => {
     const bytes = await readFile(backupName);
     if (bytes) notice.download(bytes, backupName);
+    window.QuillfernFocus.handBack();
   });
 
   return {

@@ -119,9 +119,10 @@ export async function canvasIndices(page, palette) {
   }, palette);
 }
 
-// An 8-bit palette PNG, as the headless --png writes: its palette and one index a pixel.
+// An 8-bit palette PNG, as the headless --png writes (a file's name, or its bytes): its palette
+// and one index a pixel.
 export function readPalettePng(file) {
-  const bytes = readFileSync(file);
+  const bytes = typeof file === 'string' ? readFileSync(file) : file;
   let offset = 8;
   let width = 0;
   let height = 0;
@@ -185,17 +186,24 @@ export function screenDifference(actual, expected) {
 
 // The headless program on `keys` with the standing clock, in a scratch directory holding the help
 // text and, when given, a BUDGET.DAT: its last screen, the BUDGET.DAT it leaves and what it
-// printed.
-export function headlessRun(keys, { budget } = {}) {
+// printed. With `diskFull` the system lets no file of the program grow, as a full disk refuses
+// every byte (the program ignores the signal that would say so and reports Disk full); the
+// screen then comes through a pipe, which no file-size limit stops (the driver's own standard
+// output is a socket, which cannot be opened by name).
+export function headlessRun(keys, { budget, diskFull = false } = {}) {
   const directory = mkdtempSync(join(tmpdir(), 'quillfern-browser-'));
   try {
     copyFileSync(join(site, 'READAT.TXT'), join(directory, 'READAT.TXT'));
     if (budget) writeFileSync(join(directory, 'BUDGET.DAT'), budget);
     const environment = { ...process.env };
     delete environment.COMSPEC;
-    const run = spawnSync(program, ['--display=headless', '--keys=-', `--clock=${clock}`,
-      '--png=screen.png', '--printer=printout.prn'],
-    { cwd: directory, input: keys, env: environment });
+    const options = ['--display=headless', '--keys=-', `--clock=${clock}`,
+      `--png=${diskFull ? '/dev/stdout' : 'screen.png'}`, '--printer=printout.prn'];
+    const run = diskFull
+      ? spawnSync('bash', ['-c', 'ulimit -f 0 && "$0" "$@" | cat; exit "${PIPESTATUS[0]}"',
+        program, ...options],
+        { cwd: directory, input: keys, env: environment, maxBuffer: 1 << 24 })
+      : spawnSync(program, options, { cwd: directory, input: keys, env: environment });
     if (run.status !== 0 && run.status !== 3) {
       throw new Error(`the headless program ended with status ${run.status}: ${run.stderr}`);
     }
@@ -206,7 +214,8 @@ export function headlessRun(keys, { budget } = {}) {
         return null;
       }
     };
-    return { screen: readPalettePng(join(directory, 'screen.png')), budget: read('BUDGET.DAT'),
+    return { screen: readPalettePng(diskFull ? run.stdout : join(directory, 'screen.png')),
+      budget: read('BUDGET.DAT'),
       printout: read('printout.prn') };
   } finally {
     rmSync(directory, { recursive: true, force: true });

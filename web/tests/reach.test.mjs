@@ -357,8 +357,10 @@ describe('the page for keyboard and screen-reader users', () => {
         // Keys at a control are the control's: Enter presses it and the program does not see it.
         await page.keyboard.press('Shift+Tab');
         await page.keyboard.press('Shift+Tab');
+        // The budget is read afresh from the browser's storage before the control answers.
         await page.keyboard.press('Enter');
-        assert.match(await page.textContent('#status'), /no BUDGET\.DAT/);
+        await page.waitForFunction(
+          () => /no BUDGET\.DAT/.test(document.getElementById('status').textContent));
         // A control that has acted hands the keys back to the screen, as F6 does.
         assert.equal(await focused(), 'screen');
         await page.keyboard.press('F6');

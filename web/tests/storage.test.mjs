@@ -125,10 +125,13 @@ describe('a browser that will not keep the budget', () => {
     const keys = `{Shift}2${negativeWeekAtMenu.slice('{Shift}'.length)}3 `;
     await withPage(async (page) => {
       await typeKeys(page, keys);
-      await assertSameScreen(page, headlessRun(keys));
+      await assertSameScreen(page, headlessRun(keys, { diskFull: true }));
+      const menu = await canvasText(page);
+      assert.match(menu, /SAVE BUDGET failed: Disk full/);
+      assert.match(menu, /BUDGET\.DAT is as it was; the sheet is not saved\./);
       assert.match(await noticeText(page, 'save'), /Disk full/);
       await typeKeys(page, '1');
-      await assertSameScreen(page, headlessRun(`${keys}1`));
+      await assertSameScreen(page, headlessRun(`${keys}1`, { diskFull: true }));
     }, { beforeLoad: faults[0].beforeLoad });
   });
 });
@@ -354,4 +357,30 @@ describe('two tabs of one browser', () => {
       await context.close();
     }
   });
+
+  test('a recovery file the first keeps at its end is not replaced by the second\'s',
+    async () => {
+      const context = await browser.newContext({ viewport: { width: 800, height: 900 } });
+      try {
+        const first = await openPage(context, server.url);
+        const second = await openPage(context, server.url);
+        await first.bringToFront();
+        await typeKeys(first, `${negativeWeekAtMenu}0`);
+        assert.match(await first.textContent('#ended-recovery'), /kept in BUDGET\.SAV/);
+
+        const raised = `${negativeWeek}16{Enter}2000{Enter}0{Enter}`;
+        await second.bringToFront();
+        await second.click('#take-over');
+        await typeKeys(second, `${raised}0`);
+        assert.match(await second.textContent('#ended-recovery'), /kept in BUDGET1\.SAV/);
+        assert.deepEqual(await downloaded(second, '#download-recovery'),
+          { name: 'BUDGET1.SAV', bytes: headlessRun(`${raised}3`).budget });
+        const kept = await second.evaluate(
+          async () => [...await window.quillfernStorage.readFile('BUDGET.SAV')]);
+        assert.deepEqual(Buffer.from(kept), savedBudget());
+        assert.deepEqual([...first.failures, ...second.failures], []);
+      } finally {
+        await context.close();
+      }
+    });
 });

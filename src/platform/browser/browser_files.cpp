@@ -75,6 +75,8 @@ std::unique_ptr<OutputFile> BrowserFileService::openForWriting(const std::string
 std::unique_ptr<OutputFile> BrowserFileService::openNewFile(const std::string& name,
                                                             CallSite site) {
     awaitFiles();
+    // A file another tab stored since this one read the directory takes the name as well.
+    pageRefreshFile(name.c_str());
     return std::make_unique<StoredOutputFile>(name, files_.openNewFile(name, site));
 }
 

@@ -1,11 +1,11 @@
 // The files of the browser's working directory. They live in memory for the run, and the page
 // (web/storage.js) keeps each budget file in the browser's IndexedDB, read while the program
 // starts (a file is opened only once that is done): a file is read afresh from there when it is
-// opened, so that a save in another tab is what OPEN BUDGET reads, and a file
-// written is stored there before it takes the place of the old one, so that a browser that
-// refuses it (storage full or blocked) fails the save as a full disk would, leaving the old file
-// and no temporary one behind. Only the tab that holds the budget may store it; another tab's
-// save is refused as a file locked by another program is.
+// opened, so that a save in another tab is what OPEN BUDGET reads and a recovery file another
+// tab kept is not written over, and a file written is stored there before it takes the place of
+// the old one, so that a browser that refuses it (storage full or blocked) fails the save as a
+// full disk would, leaving the old file and no temporary one behind. Only the tab that holds the
+// budget may store it; another tab's save is refused as a file locked by another program is.
 #pragma once
 
 #include "files/file_service.h"
