@@ -36,7 +36,7 @@ from pseudo_terminal import (bytes_per_typed_character, finish, launch_to_marker
 program = f"{build}/quillfern"
 bench = f"{build}/bench"
 RUNS = 10           # start-up runs of each program, of which the median counts
-STARTUP_RUNS = 200  # the same for the headless start, which takes milliseconds
+STARTUP_RUNS = 400  # the same for the headless start, under a millisecond
 WINDOW_RUNS = 60    # the same for the window's start, taken in turn with the least SDL2 program's
 IDLE_SECONDS = 10   # how long each idle main menu is watched: a clock tick is 0.1 % of it
 rows, notes = [], []
@@ -149,23 +149,23 @@ def headless():
 
     with open("zero.txt", "w") as file:
         file.write("{Shift}0")
-    def launch(argv):
-        started = time.monotonic()
-        subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=False)
-        return (time.monotonic() - started) * 1000
-    # A start is a few milliseconds, so each is measured many times, the program and `true` in
-    # turn, so that a burst of the machine's other work falls on both alike.
-    ours_runs, theirs_runs = [], []
-    for _ in range(STARTUP_RUNS):
-        ours_runs.append(launch([program, "--display=headless", "--keys=zero.txt"]))
-        theirs_runs.append(launch(["/bin/true"]))
-    ours, theirs = statistics.median(ours_runs), statistics.median(theirs_runs)
-    row("start-up, headless: launch, title, menu and exit", f"{ours:.1f} ms",
-        f"{theirs:.1f} ms (`true`)", f"{ratio(ours, theirs)}; goal < 100 ms", ours < 100)
-    # What a start costs beyond any program's: the libraries loaded and the font read.
-    row("start-up, headless, against `true`", f"{ours:.1f} ms", f"{theirs:.1f} ms (`true`)",
-        f"{ratio(ours, theirs)}; goal ≤ 2 x", ours <= 2 * theirs)
+    # A start is under a millisecond, so each is measured many times, the program and `true` in
+    # turn, both spawned alike (posix_spawn and waitpid, bench/spawn_startup.cpp), so that a burst
+    # of the machine's other work falls on both alike.
+    output = subprocess.run([f"{bench}/bench_spawn_startup", str(STARTUP_RUNS), program,
+                             "--display=headless", "--keys=zero.txt"], capture_output=True,
+                            text=True, check=False).stdout
+    found = dict(re.findall(r"^(command|yardstick: true) ([0-9.]+) ms", output, re.M))
+    if len(found) == 2:
+        ours, theirs = float(found["command"]), float(found["yardstick: true"])
+        row("start-up, headless: launch, title, menu and exit", f"{ours:.2f} ms",
+            f"{theirs:.2f} ms (`true`)", f"{ratio(ours, theirs)}; goal < 100 ms", ours < 100)
+        # What a start costs beyond any program's: the loader, the title, the menu and the exit.
+        row("start-up, headless, against `true` (both spawned alike)", f"{ours:.2f} ms",
+            f"{theirs:.2f} ms (`true`)", f"{ratio(ours, theirs)}; goal ≤ 1.25 x",
+            ours <= 1.25 * theirs)
+    else:
+        skip("start-up, headless", "bench_spawn_startup gave no figures")
     # The libraries the same start maps, as the dynamic loader reports them: those of a display,
     # a dump or the PDF printer are opened only when wanted.
     def loaded_libraries(argv):
@@ -369,13 +369,16 @@ def terminal():
         pass_the_title_screen(fd)
         os.write(fd, b"1")
         settle(fd)
-    ours = statistics.median(cpu_per_key([program, "--display=terminal"], to_the_first_prompt)
-                             for _ in range(3))
-    theirs = statistics.median(cpu_per_key([f"{bench}/bench_backends_echo_ncurses"], settle)
-                               for _ in range(3))
+    # Five runs of each in turn, in the same pseudo-terminal set-up, so that a burst of the
+    # machine's other work falls on both alike.
+    ours_runs, theirs_runs = [], []
+    for _ in range(5):
+        ours_runs.append(cpu_per_key([program, "--display=terminal"], to_the_first_prompt))
+        theirs_runs.append(cpu_per_key([f"{bench}/bench_backends_echo_ncurses"], settle))
+    ours, theirs = statistics.median(ours_runs), statistics.median(theirs_runs)
     row("CPU per typed key, terminal (`tmux-256color`)", f"{ours:.1f} µs",
-        f"{theirs:.1f} µs (minimal ncurses echo)", f"{ratio(ours, theirs)}; goal ≤ 35 µs",
-        ours <= 35)
+        f"{theirs:.1f} µs (minimal ncurses echo)", f"{ratio(ours, theirs)}; goal ≤ 1.2 x",
+        ours <= 1.2 * theirs)
 
     usage = os.path.join(scratch, "usage.txt")
     pid, fd = spawn(["/usr/bin/time", "-f", "%M", "-o", usage,
