@@ -62,8 +62,11 @@ int main(int argc, char** argv) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 170));
     SDL_UpdateWindowSurface(window);
 #if defined(QUILLFERN_BENCH_X11)
+    // Only the start-up is timed. A window that stays for keys may lie under another (the
+    // benchmark's windows open in the same place), where its own pixels never read back and
+    // this wait would go on a millisecond at a time.
     const char* title = polls ? "minimal-poll" : "minimal";
-    while (watch.open() &&
+    while (!waits && !polls && watch.open() &&
            !(watch.shows(title, 0, 0, 0x0000aa) && watch.shows(title, 639, 479, 0x0000aa))) {
         SDL_Delay(1);
     }
