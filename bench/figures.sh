@@ -36,7 +36,7 @@ from pseudo_terminal import (bytes_per_typed_character, finish, launch_to_marker
 program = f"{build}/quillfern"
 bench = f"{build}/bench"
 RUNS = 10           # start-up runs of each program, of which the median counts
-STARTUP_RUNS = 200  # the same for the headless start, which takes milliseconds
+STARTUP_RUNS = 400  # the same for the headless start, under a millisecond
 WINDOW_RUNS = 60    # the same for the window's start, taken in turn with the least SDL2 program's
 IDLE_SECONDS = 10   # how long each idle main menu is watched: a clock tick is 0.1 % of it
 rows, notes = [], []
@@ -64,13 +64,19 @@ SESSION_LINES = ["1500", "RENT", "1", "400", "0", "FOOD", "2", "75.5", "0", "", 
 SESSION_SCRIPT = "{Shift}1" + "".join(line + "{Enter}" for line in SESSION_LINES) + "0"
 
 def cpu_seconds(pid):
-    """The CPU time a process has used: to the nanosecond from the scheduler where it tells,
-    else in clock ticks, which over a few seconds of idling are too coarse to tell much."""
+    """The CPU time a process has used, summed over all its threads (a toolkit's threads do work
+    for it too): to the nanosecond from the scheduler where it tells, else in clock ticks, which
+    over a few seconds of idling are too coarse to tell much."""
+    nanoseconds = 0
     try:
-        nanoseconds = int(open(f"/proc/{pid}/schedstat").read().split()[0])
-    except (OSError, ValueError, IndexError):
-        nanoseconds = 0
-    # A kernel without the scheduler's statistics reports 0 for every process.
+        for thread in os.listdir(f"/proc/{pid}/task"):
+            try:
+                nanoseconds += int(open(f"/proc/{pid}/task/{thread}/schedstat").read().split()[0])
+            except (OSError, ValueError, IndexError):
+                pass  # a thread that ended meanwhile
+    except OSError:
+        pass
+    # A kernel without the scheduler's statistics reports 0 for every thread.
     if nanoseconds > 0:
         return nanoseconds / 1e9
     fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
@@ -143,23 +149,23 @@ def headless():
 
     with open("zero.txt", "w") as file:
         file.write("{Shift}0")
-    def launch(argv):
-        started = time.monotonic()
-        subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=False)
-        return (time.monotonic() - started) * 1000
-    # A start is a few milliseconds, so each is measured many times, the program and `true` in
-    # turn, so that a burst of the machine's other work falls on both alike.
-    ours_runs, theirs_runs = [], []
-    for _ in range(STARTUP_RUNS):
-        ours_runs.append(launch([program, "--display=headless", "--keys=zero.txt"]))
-        theirs_runs.append(launch(["/bin/true"]))
-    ours, theirs = statistics.median(ours_runs), statistics.median(theirs_runs)
-    row("start-up, headless: launch, title, menu and exit", f"{ours:.1f} ms",
-        f"{theirs:.1f} ms (`true`)", f"{ratio(ours, theirs)}; goal < 100 ms", ours < 100)
-    # What a start costs beyond any program's: the libraries loaded and the font read.
-    row("start-up, headless, against `true`", f"{ours:.1f} ms", f"{theirs:.1f} ms (`true`)",
-        f"{ratio(ours, theirs)}; goal ≤ 2 x", ours <= 2 * theirs)
+    # A start is under a millisecond, so each is measured many times, the program and `true` in
+    # turn, both spawned alike (posix_spawn and waitpid, bench/spawn_startup.cpp), so that a burst
+    # of the machine's other work falls on both alike.
+    output = subprocess.run([f"{bench}/bench_spawn_startup", str(STARTUP_RUNS), program,
+                             "--display=headless", "--keys=zero.txt"], capture_output=True,
+                            text=True, check=False).stdout
+    found = dict(re.findall(r"^(command|yardstick: true) ([0-9.]+) ms", output, re.M))
+    if len(found) == 2:
+        ours, theirs = float(found["command"]), float(found["yardstick: true"])
+        row("start-up, headless: launch, title, menu and exit", f"{ours:.2f} ms",
+            f"{theirs:.2f} ms (`true`)", f"{ratio(ours, theirs)}; goal < 100 ms", ours < 100)
+        # What a start costs beyond any program's: the loader, the title, the menu and the exit.
+        row("start-up, headless, against `true` (both spawned alike)", f"{ours:.2f} ms",
+            f"{theirs:.2f} ms (`true`)", f"{ratio(ours, theirs)}; goal ≤ 1.25 x",
+            ours <= 1.25 * theirs)
+    else:
+        skip("start-up, headless", "bench_spawn_startup gave no figures")
     # The libraries the same start maps, as the dynamic loader reports them: those of a display,
     # a dump or the PDF printer are opened only when wanted.
     def loaded_libraries(argv):
@@ -363,13 +369,16 @@ def terminal():
         pass_the_title_screen(fd)
         os.write(fd, b"1")
         settle(fd)
-    ours = statistics.median(cpu_per_key([program, "--display=terminal"], to_the_first_prompt)
-                             for _ in range(3))
-    theirs = statistics.median(cpu_per_key([f"{bench}/bench_backends_echo_ncurses"], settle)
-                               for _ in range(3))
+    # Five runs of each in turn, in the same pseudo-terminal set-up, so that a burst of the
+    # machine's other work falls on both alike.
+    ours_runs, theirs_runs = [], []
+    for _ in range(5):
+        ours_runs.append(cpu_per_key([program, "--display=terminal"], to_the_first_prompt))
+        theirs_runs.append(cpu_per_key([f"{bench}/bench_backends_echo_ncurses"], settle))
+    ours, theirs = statistics.median(ours_runs), statistics.median(theirs_runs)
     row("CPU per typed key, terminal (`tmux-256color`)", f"{ours:.1f} µs",
-        f"{theirs:.1f} µs (minimal ncurses echo)", f"{ratio(ours, theirs)}; goal ≤ 35 µs",
-        ours <= 35)
+        f"{theirs:.1f} µs (minimal ncurses echo)", f"{ratio(ours, theirs)}; goal ≤ 1.2 x",
+        ours <= 1.2 * theirs)
 
     usage = os.path.join(scratch, "usage.txt")
     pid, fd = spawn(["/usr/bin/time", "-f", "%M", "-o", usage,
@@ -507,27 +516,41 @@ def window_rows(environment):
     def find_window(title):
         found = xdotool("search", "--sync", "--onlyvisible", "--name", f"^{title}$").split()
         return found[0] if found else None
-    def typing_cost(pid, window_id, keys):
-        """CPU per key over `keys` typed into the window, after it has settled."""
-        time.sleep(0.5)
-        before = cpu_seconds(pid)
-        xdotool("key", "--window", window_id, "--delay", "10", *keys)
-        time.sleep(0.5)
-        return 1e6 * (cpu_seconds(pid) - before) / len(keys)
+    def focus(window_id):
+        # A focused window gets the keys as the keyboard's (XTEST) events; an unfocused one as
+        # events sent to it (XSendEvent), which toolkits read differently and which cost
+        # differently, so every window typed into is focused first.
+        xdotool("windowfocus", "--sync", window_id)
     # Digits at the salary question: each one echoed, none refused (the line holds 255).
     typed = [str(index % 10) for index in range(200)]
     ours_process = subprocess.Popen([program, "--display=window"], env=environment,
                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
+    # Two least SDL2 programs painting a cell a key: one waiting in SDL_WaitEvent, as most SDL
+    # programs do, and one waiting as the window does, in its own poll() of the X connection.
     theirs_process = subprocess.Popen([f"{bench}/bench_backends_minimal_sdl", "echo"],
                                       env=environment, stdin=subprocess.DEVNULL,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    polling_process = subprocess.Popen([f"{bench}/bench_backends_minimal_sdl", "echo-poll"],
+                                       env=environment, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Beneath them, the least X program: a key press read and one cell sent, no toolkit.
+    floor_program = f"{bench}/bench_backends_minimal_xcb"
+    floor_process = None
+    if os.path.exists(floor_program):
+        floor_process = subprocess.Popen([floor_program], env=environment,
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+    else:
+        skip("CPU per typed key, the least X program", "xcb's header was not found")
     try:
         ours_window, theirs_window = find_window("Quillfern Personal Finance"), find_window("minimal")
-        if ours_window is None or theirs_window is None:
+        polling_window = find_window("minimal-poll")
+        floor_window = find_window("minimal-xcb") if floor_process else None
+        if ours_window is None or theirs_window is None or polling_window is None:
             skip("idle main menu, cost per key and peak memory, window", "a window never showed")
             return
-        xdotool("windowfocus", "--sync", ours_window)
+        focus(ours_window)
         xdotool("key", "--window", ours_window, "Shift_L")
         time.sleep(1)
         ours_before, theirs_before = cpu_seconds(ours_process.pid), cpu_seconds(theirs_process.pid)
@@ -538,31 +561,42 @@ def window_rows(environment):
             f"{waiting:.3f} % (minimal SDL2 waiting for a key)", "goal ≤ 0.03 %", menu <= 0.03)
 
         xdotool("key", "--window", ours_window, "1")
-        ours_key = typing_cost(ours_process.pid, ours_window, typed)
-        theirs_key = typing_cost(theirs_process.pid, theirs_window, typed)
+        # The digits go to each window in turn, a quarter at a time, so that a burst of the
+        # machine's other work falls on all alike; each window is focused before it is typed
+        # into and its CPU is read once it has settled.
+        typists = [("ours", ours_process.pid, ours_window),
+                   ("theirs", theirs_process.pid, theirs_window),
+                   ("polling", polling_process.pid, polling_window)]
+        if floor_window is not None:
+            typists.append(("floor", floor_process.pid, floor_window))
+        used = {name: 0.0 for name, _, _ in typists}
+        quarter = len(typed) // 4
+        for part in range(4):
+            keys = typed[part * quarter:(part + 1) * quarter]
+            for name, pid, window_id in typists:
+                focus(window_id)
+                time.sleep(0.3)
+                before = cpu_seconds(pid)
+                xdotool("key", "--window", window_id, "--delay", "10", *keys)
+                time.sleep(0.3)
+                used[name] += cpu_seconds(pid) - before
+        per_key = {name: 1e6 * seconds / (quarter * 4) for name, seconds in used.items()}
+        ours_key, theirs_key, polling_key = per_key["ours"], per_key["theirs"], per_key["polling"]
         row("CPU per typed key, window under Xvfb (a digit echoed at a prompt)",
-            f"{ours_key:.0f} µs", f"{theirs_key:.0f} µs (minimal SDL2 painting a cell a key)",
-            f"{ratio(ours_key, theirs_key)}; goal ≤ 40 µs", ours_key <= 40)
+            f"{ours_key:.0f} µs",
+            f"{polling_key:.0f} µs (minimal SDL2 painting a cell a key, waiting as the window does)",
+            f"{ratio(ours_key, polling_key)}; goal ≤ 1.0 x", ours_key <= polling_key)
+        row("CPU per typed key, the least SDL2 program in SDL_WaitEvent under Xvfb",
+            f"{theirs_key:.0f} µs", f"{ours_key:.0f} µs (the window, the row above)",
+            f"the window {ratio(ours_key, theirs_key)}", None)
+        if "floor" in per_key:
+            row("CPU per typed key, the least X program under Xvfb (xcb: a key press "
+                "read, one cell sent)", f"{per_key['floor']:.0f} µs",
+                f"{ours_key:.0f} µs (the window, the rows above)",
+                f"the window {ratio(ours_key, per_key['floor'])}; the floor beneath any toolkit",
+                None)
+        focus(ours_window)
         xdotool("key", "--window", ours_window, "--delay", "5", *["BackSpace"] * len(typed))
-        # Beneath both, the least X program: a key press read and one cell sent, no toolkit.
-        floor_program = f"{bench}/bench_backends_minimal_xcb"
-        if os.path.exists(floor_program):
-            floor_process = subprocess.Popen([floor_program], env=environment,
-                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                             stderr=subprocess.DEVNULL)
-            try:
-                floor_window = find_window("minimal-xcb")
-                if floor_window is not None:
-                    floor_key = typing_cost(floor_process.pid, floor_window, typed)
-                    row("CPU per typed key, the least X program under Xvfb (xcb: a key press "
-                        "read, one cell sent)", f"{floor_key:.0f} µs",
-                        f"{ours_key:.0f} µs (the window, the row above)",
-                        "the floor under the window's goal of 40 µs", None)
-            finally:
-                floor_process.kill()
-                floor_process.wait()
-        else:
-            skip("CPU per typed key, the least X program", "xcb's header was not found")
 
         # The rest of the session: the salary, the expenses, the edit question and the menu.
         # Each character as the key of its key symbol: the digits and capitals are their own.
@@ -581,8 +615,8 @@ def window_rows(environment):
         except subprocess.TimeoutExpired:
             skip("peak memory, window session under Xvfb", "the session did not end at its 0")
     finally:
-        for process in (ours_process, theirs_process):
-            if process.poll() is None:
+        for process in (ours_process, theirs_process, polling_process, floor_process):
+            if process is not None and process.poll() is None:
                 process.kill()
                 process.wait()
 

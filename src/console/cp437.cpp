@@ -274,13 +274,13 @@ constexpr std::array<char32_t, 256> glyphs{
 };
 
 // The glyph table sorted by character, for the reverse look-up. Code 0 is left out: its space
-// belongs to code 32.
+// belongs to code 32. Sorted by the compiler, so that no start of the program pays for it.
 struct ReverseEntry {
     char32_t character;
     unsigned char code;
 };
 
-std::array<ReverseEntry, 255> buildReverse() {
+constexpr std::array<ReverseEntry, 255> buildReverse() {
     std::array<ReverseEntry, 255> entries{};
     for (int code = 1; code < 256; ++code) {
         entries[static_cast<std::size_t>(code - 1)] = {glyphs[static_cast<std::size_t>(code)],
@@ -321,7 +321,7 @@ std::optional<unsigned char> unicodeToCp437(char32_t character) {
     if (character < 0x20 || character == 0x7F) {
         return static_cast<unsigned char>(character);
     }
-    static const std::array<ReverseEntry, 255> reverse = buildReverse();
+    static constexpr std::array<ReverseEntry, 255> reverse = buildReverse();
     const auto found = std::lower_bound(
         reverse.begin(), reverse.end(), character,
         [](const ReverseEntry& entry, char32_t wanted) { return entry.character < wanted; });

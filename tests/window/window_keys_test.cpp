@@ -173,6 +173,31 @@ TEST(WindowKeys, RightAltLetsTextInputDecide) {
     }
 }
 
+// A key with no Alt code of its own comes with AltGr held when it was typed just before AltGr
+// went down and the window gained focus in between: its character stands.
+TEST(WindowKeys, RightAltWithAKeyWithoutAltCodeTypesItsCharacter) {
+    struct {
+        SDL_Keycode key;
+        SDL_Scancode scancode;
+        std::string utf8;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {SDLK_SPACE, SDL_SCANCODE_SPACE, " ", {" "}},
+        {SDLK_PERIOD, SDL_SCANCODE_PERIOD, ".", {"."}},
+        {SDLK_COMMA, SDL_SCANCODE_COMMA, "\xc2\xb7", {"\xfa"}},  // middle dot, 250
+        {SDLK_SPACE, SDL_SCANCODE_SPACE, "", {""}},              // no text: a press ending a wait
+    };
+    for (const auto& testCase : cases) {
+        const KeyDownOutcome outcome = pressOfKeyDown(testCase.key, testCase.scancode, KMOD_RALT);
+        ASSERT_EQ(outcome.text, FollowingText::replacesIfOther) << testCase.utf8;
+        std::vector<std::string> codes;
+        for (const KeyPress& press :
+             pressesOfAltGraphText(outcome.press.value_or(KeyPress{}), testCase.key, testCase.utf8))
+            codes.push_back(press.code);
+        EXPECT_EQ(codes, testCase.expected) << "text \"" << testCase.utf8 << "\"";
+    }
+}
+
 // Alt+Enter is the window's own: it switches full screen and queues nothing. Ctrl+Enter and Enter
 // stay the program's.
 TEST(WindowKeys, AltEnterIsTheFullScreenSwitch) {

@@ -3,7 +3,8 @@
 // a key that has no code (the Menu key), must end the title screen's wait; choice 0 and SIGTERM
 // must both end the program with status 0. Resized by a window manager (openbox), or switched to
 // full screen, the window must show that picture at the largest whole scale that fits, centred on
-// black, and shrunk smoothly when it is smaller.
+// black, and shrunk smoothly when it is smaller. Under a German layout, AltGr's characters and the
+// blanks between them must show as the headless run of the same characters does.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -58,7 +59,21 @@ std::string startProgram() {
 struct Screen {
     std::string size = "1024x768";
     bool windowManager = false;
+    bool germanKeyboard = false;
 };
+
+// Shell steps that make `xkb`, the keyboard description of the machine with a German layout
+// where the US one would be, for an X server to start with. The server's keymap cannot be
+// changed once it runs here: it accepts setxkbmap's new map, and even a changed core mapping,
+// and goes on with the old one.
+constexpr const char* germanKeyboardDescription =
+    "mkdir -p xkb/symbols\n"
+    "for part in /usr/share/X11/xkb/*; do\n"
+    "  [ \"${part##*/}\" = symbols ] || ln -s \"$part\" xkb/\n"
+    "done\n"
+    "ln -s /usr/share/X11/xkb/symbols/* xkb/symbols/\n"
+    "rm xkb/symbols/us\n"
+    "echo 'default xkb_symbols \"basic\" { include \"de(basic)\" };' > xkb/symbols/us\n";
 
 // Runs `script` against an X server of its own. Xvfb picks a free display number itself
 // (-displayfd), so that tests running side by side never share a screen.
@@ -75,11 +90,13 @@ void runUnderXvfb(const ScratchDirectory& directory, const std::string& script,
                                             "display.txt) xdotool get_num_desktops >/dev/null "
                                             "2>&1 && break; sleep 0.05; done\n"
                                           : "manager=\n";
+    const std::string keyboard = screen.germanKeyboard ? " -xkbdir \"$PWD/xkb\"" : "";
     directory.write("xvfb.sh",
-                    "cd \"$(dirname \"$0\")\"\n"
-                    "Xvfb -displayfd 3 -nolisten tcp -screen 0 " +
-                        screen.size +
-                        "x24 3> display.txt 2> xvfb.log &\n"
+                    "cd \"$(dirname \"$0\")\"\n" +
+                        std::string(screen.germanKeyboard ? germanKeyboardDescription : "") +
+                        "Xvfb -displayfd 3 -nolisten tcp -screen 0 " + screen.size + "x24" +
+                        keyboard +
+                        " 3> display.txt 2> xvfb.log &\n"
                         "server=$!\n"
                         "for attempt in $(seq 200); do [ -s display.txt ] && break; sleep 0.05; "
                         "done\n" +
@@ -326,6 +343,49 @@ TEST(WindowSession, AltEnterSwitchesFullScreenOnAndOff) {
     EXPECT_EQ(directory.read("before.count"), "0") << "pixels that differ before full screen";
     EXPECT_EQ(directory.read("full-screen.count"), "0") << "pixels that differ in full screen";
     EXPECT_EQ(directory.read("after.count"), "0") << "pixels that differ after full screen";
+    EXPECT_EQ(directory.read("status.txt"), "143\n");
+    EXPECT_EQ(directory.read("stderr.txt"), "");
+}
+
+// Under a German layout AltGr makes characters (AltGr+Q is @): typed among blanks at the salary
+// question they show as the headless run of the same characters does. A blank typed just before
+// AltGr goes down stands too when the window gains focus in between: the program is held still
+// meanwhile, so that it reads the focus, and the keyboard with it, only once AltGr is down.
+TEST(WindowSession, BlanksAndAltGrCharactersUnderAGermanLayout) {
+    if (!windowToolsAvailable() || !toolAvailable("xkbcomp"))
+        GTEST_SKIP() << "Xvfb, xkbcomp, xdotool, xwd or ImageMagick is not installed";
+    if (access(QUILLFERN_BINARY, X_OK) != 0) GTEST_SKIP() << "the program is not built";
+
+    ScratchDirectory directory;
+    ScratchDirectory promptRun, typedRun;
+    headlessScreens(promptRun, "{Shift}1", directory.file("expected-prompt.png"));
+    headlessScreens(typedRun, "{Shift}1 @ {{[]}\\|\u00b5 @ @ @",
+                    directory.file("expected-typed.png"));
+
+    runUnderXvfb(directory,
+                 startProgram() +
+                     "xdotool windowfocus --sync $window\n"
+                     "xdotool key --window $window Shift_L 1\n" +
+                     waitForPicture("prompt", "expected-prompt.png", "") +
+                     "xdotool type ' @ {[]}\\|\u00b5'\n"
+                     "root=$(xdotool search --maxdepth 0 --name '' | head -1)\n"
+                     "for round in 1 2 3; do\n"
+                     "  kill -STOP $program\n"
+                     "  xdotool windowfocus --sync $root\n"
+                     "  xdotool windowfocus $window\n"
+                     // 108 is the right Alt key, AltGr on this layout.
+                     "  xdotool key space keydown 108\n"
+                     "  kill -CONT $program\n"
+                     "  sleep 0.5\n"
+                     "  xdotool key q keyup 108\n"
+                     "done\n" +
+                     waitForPicture("typed", "expected-typed.png", "") +
+                     "kill -TERM $program\nwait $program\necho $? > status.txt\n",
+                 Screen{"1024x768", false, true});
+
+    ASSERT_NE(directory.read("window.txt"), "\n") << "no window appeared";
+    EXPECT_EQ(directory.read("prompt.count"), "0") << "pixels that differ at the salary question";
+    EXPECT_EQ(directory.read("typed.count"), "0") << "pixels that differ from the headless typing";
     EXPECT_EQ(directory.read("status.txt"), "143\n");
     EXPECT_EQ(directory.read("stderr.txt"), "");
 }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "console/keys.h"
@@ -35,6 +36,11 @@ namespace quillfern {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+// How often, at most, the terminal is looked at for input between its reads: the program looks
+// for keys several times a key, each look a system call, and a key seen 2 ms later is seen
+// long before anyone could tell; the wait's own poll sees input at once.
+constexpr auto lookInterval = std::chrono::milliseconds(2);
 
 // The terminal's characters are those of the user's locale, whatever its character set; LC_CTYPE
 // only, so that nothing else of the program (number forms) follows the user's locale.
@@ -201,8 +207,15 @@ class TerminalHost : public InputHost {
     void readTerminal() {
         char buffer[512];
         for (;;) {
-            pollfd ready{terminal_, POLLIN, 0};
-            if (poll(&ready, 1, 0) <= 0) return;
+            // The wait has just seen input (or the terminal's end), which a read takes at once.
+            if (!std::exchange(terminalReady_, false)) {
+                const auto now = SteadyClock::now();
+                if (lastLook_ && now < *lastLook_ + lookInterval) return;
+                lastLook_ = now;
+                pollfd ready{terminal_, POLLIN, 0};
+                if (poll(&ready, 1, 0) <= 0) return;
+            }
+            lastLook_ = SteadyClock::now();
             const ssize_t count = read(terminal_, buffer, sizeof buffer);
             if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
             if (count <= 0) {
@@ -241,8 +254,9 @@ class TerminalHost : public InputHost {
         }
         pollfd sources[2] = {{released_ ? -1 : terminal_, POLLIN, 0},
                              {signals_.wakeDescriptor(), POLLIN, 0}};
-        poll(sources, 2, timeout ? static_cast<int>(timeout->count()) : -1);
-        signals_.drainWake();
+        if (poll(sources, 2, timeout ? static_cast<int>(timeout->count()) : -1) <= 0) return;
+        terminalReady_ = (sources[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+        if ((sources[1].revents & POLLIN) != 0) signals_.drainWake();
     }
 
     int terminal_;
@@ -253,6 +267,9 @@ class TerminalHost : public InputHost {
     std::optional<TerminalScreen> screen_;
     bool active_ = false;
     bool released_ = false;
+    // Whether the last wait saw the terminal readable, and when it was last looked at or read.
+    bool terminalReady_ = false;
+    std::optional<SteadyClock::time_point> lastLook_;
     termios ownKeyboard_{};      // the terminal's settings as the program found them
     termios programKeyboard_{};  // the program's, while the keyboard is handed over
     int rows_ = Console::rows, columns_ = Console::columns;

@@ -37,6 +37,7 @@ constexpr const char* endOfRunTitle = "Quillfern Personal Finance - notes";
 // notice.
 constexpr auto signalCheckInterval = 250ms;
 constexpr auto flashLength = 80ms;
+constexpr auto lookInterval = 2ms;
 
 // The bell: the PC speaker's 800 Hz for a fifth of a second.
 constexpr int toneRate = 22050;
@@ -230,15 +231,18 @@ class WindowHost : public InputHost {
 
     bool paintDue() const { return repaintAll_ || resendAll_ || anyBandChanged(); }
 
-    // Shows the latest frame when it changed and a display refresh has passed since the last.
-    void showIfDue() {
+    // Shows the latest frame when it changed and a display refresh has passed since the last,
+    // or at once when the program is about to sleep.
+    enum class Pacing { refresh, beforeSleep };
+    void showIfDue(Pacing pacing = Pacing::refresh) {
         if (window_ == nullptr || console_ == nullptr) return;
         const auto now = SteadyClock::now();
         if (flashUntil_ && now >= *flashUntil_) {
             flashUntil_.reset();
             repaintAll_ = true;
         }
-        if (!paintDue() || (lastShown_ && now < *lastShown_ + frameInterval_)) return;
+        if (!paintDue()) return;
+        if (pacing == Pacing::refresh && lastShown_ && now < *lastShown_ + frameInterval_) return;
         paint(flashUntil_ ? Shading::inverted : Shading::normal);
         lastShown_ = now;
     }
@@ -387,9 +391,14 @@ class WindowHost : public InputHost {
     // Whether the system may have events SDL has yet to read. Reading them (SDL_PumpEvents) costs
     // several system calls, and the program looks for keys many times a key, so on X11 it is
     // done only when the connection has data, or after SDL talked to the server and may have
-    // been handed events with its replies.
+    // been handed events with its replies. Even the look at the connection is a system call,
+    // made four or five times a key: one is made at most every `lookInterval`, far below what a
+    // person can tell, and the wait's own poll of the connection sees anything sooner.
     bool eventsMayWait() {
         if (xConnection_ < 0 || xMayHoldEvents_) return true;
+        const auto now = SteadyClock::now();
+        if (lastLook_ && now < *lastLook_ + lookInterval) return false;
+        lastLook_ = now;
         pollfd connection{xConnection_, POLLIN, 0};
         return poll(&connection, 1, 0) > 0;
     }
@@ -417,6 +426,11 @@ class WindowHost : public InputHost {
     // when something happened; elsewhere SDL's own wait, which no signal ends, looks at the
     // signals now and then.
     void waitForInput(std::optional<std::chrono::milliseconds> timeout) override {
+        // The display's refresh paces the frames while the program runs on (a burst of output,
+        // keys typed ahead). Once it waits, the latest frame is shown now: a paint it would make
+        // at the next refresh anyway, without a wake-up of its own (keys typed faster than the
+        // refresh each cost one more).
+        showIfDue(Pacing::beforeSleep);
         std::optional<std::chrono::milliseconds> wait = timeout;
         const auto shorten = [&wait](std::chrono::milliseconds limit) {
             wait = wait ? std::min(*wait, limit) : limit;
@@ -440,9 +454,9 @@ class WindowHost : public InputHost {
             if (sdl().SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
             std::array<pollfd, 2> sources{
                 {{xConnection_, POLLIN, 0}, {signals_.wakeDescriptor(), POLLIN, 0}}};
-            if (poll(sources.data(), sources.size(), milliseconds) > 0 &&
-                (sources[1].revents & POLLIN) != 0) {
-                signals_.drainWake();
+            if (poll(sources.data(), sources.size(), milliseconds) > 0) {
+                if ((sources[0].revents & POLLIN) != 0) xMayHoldEvents_ = true;
+                if ((sources[1].revents & POLLIN) != 0) signals_.drainWake();
             }
             return;
         }
@@ -453,6 +467,8 @@ class WindowHost : public InputHost {
     HostSignals signals_;
     int xConnection_ = -1;
     bool xMayHoldEvents_ = true;
+    // When the X connection was last looked at for events without reading them.
+    std::optional<SteadyClock::time_point> lastLook_;
     SDL_Window* window_ = nullptr;
     bool shown_ = false;
     bool fullScreen_ = false;

@@ -195,7 +195,11 @@ std::vector<KeyPress> pressesOfAltGraphText(const KeyPress& press, SDL_Keycode k
     const bool ownCharacter =
         utf8.size() == 1 && key < 128 &&
         std::tolower(static_cast<unsigned char>(utf8[0])) == std::tolower(static_cast<int>(key));
-    if (utf8.empty() || ownCharacter) return {press};
+    if (utf8.empty()) return {press};
+    // A key without an Alt code of its own (the space bar, punctuation) types its character. SDL
+    // reads the keyboard afresh when the window gains focus, so a blank typed just before AltGr
+    // went down can arrive with AltGr held.
+    if (ownCharacter && !press.code.empty()) return {press};
     return pressesOfText(utf8);
 }
 

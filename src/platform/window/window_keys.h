@@ -43,7 +43,7 @@ bool textLacksCharacter(std::string_view utf8);
 
 // The presses of a key-down with the right Alt held (`press`, of character key `key`) and the text
 // input that followed it: the text's, when it is more than the key's own character (in either
-// case), else the key-down's own.
+// case) or the key has no Alt code, else the key-down's own.
 std::vector<KeyPress> pressesOfAltGraphText(const KeyPress& press, SDL_Keycode key,
                                             std::string_view utf8);
 
