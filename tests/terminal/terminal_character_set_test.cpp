@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <string>
 
 #include "support/display_session.h"
 #include "terminal/pseudo_terminal.h"
@@ -20,6 +22,12 @@ std::vector<std::string> environmentFor(const std::string& type, const std::stri
     std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=" + type,
                                             "LANG=" + language};
     if (!localePath.empty()) environment.push_back("LOCPATH=" + localePath);
+    // The sanitizers' settings go along, so that the memory the C library keeps for a locale
+    // read from LOCPATH is not taken for a leak of the program's.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name))
+            environment.push_back(name + ("=" + std::string(value)));
+    }
     return environment;
 }
 
