@@ -14,7 +14,6 @@
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
-  const image = context.createImageData(width, height);
   const ended = document.getElementById('ended');
   const endedMessage = document.getElementById('ended-message');
   const status = document.getElementById('status');
@@ -61,13 +60,13 @@
   };
   window.quillfern = watch;
 
-  // Only the changed rectangle is copied and put: the rows it spans, whole, are one run of the
-  // frame's bytes.
+  // The frame is put straight from the program's memory, only its changed rectangle: an image
+  // over the frame's bytes costs no copy of them, and is made again each time, as the memory it
+  // views may have grown (and moved) since the last frame.
   function drawFrame(now) {
     frameRequested = false;
-    const start = dirty.y * width * 4;
-    const end = (dirty.y + dirty.height) * width * 4;
-    image.data.set(Module.HEAPU8.subarray(framePointer + start, framePointer + end), start);
+    const image = new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, framePointer,
+      width * height * 4), width, height);
     context.putImageData(image, 0, 0, dirty.x, dirty.y, dirty.width, dirty.height);
     dirty = null;
     watch.framesDrawn += 1;
