@@ -54,9 +54,10 @@
     firstFrameAt: null,
     keyLatencies: [],
     endedWith: null,
-    // The program waits for a key, or has ended, with nothing of its last frame left to draw.
+    // The program waits for a key, or has ended, with nothing of its last frame left to draw,
+    // and the controls are laid out beside its screen.
     settled: () => (wake !== null || watch.endedWith !== null) && !frameRequested &&
-      QuillfernMirror.settled(),
+      QuillfernMirror.settled() && QuillfernLayout.controlsShown(),
   };
   window.quillfern = watch;
 
@@ -72,7 +73,13 @@
     watch.framesDrawn += 1;
     if (watch.firstFrameAt === null) {
       watch.firstFrameAt = performance.now();
-      QuillfernOffline.register();
+      // After this frame is shown, not before it.
+      setTimeout(() => {
+        QuillfernLayout.showControls();
+        // A screen kept out of sight until then could not take the focus.
+        if (document.activeElement === document.body) focusScreen();
+        QuillfernOffline.register();
+      }, 0);
     }
     if (keyDownAt !== null) {
       watch.keyLatencies.push(performance.now() - keyDownAt);
@@ -87,8 +94,11 @@
     printoutPanel.hidden = printedBytes.length === 0;
   }
 
+  // The status is among the controls, which a program that never drew its first screen would
+  // otherwise keep out of sight.
   function say(text) {
     status.textContent = text;
+    if (text) QuillfernLayout.showControls();
   }
 
   function download(bytes, name, type) {
