@@ -12,6 +12,9 @@ window.QuillfernLayout = (function () {
   const gap = 8;
   const besideWidth = 232;
   const foldedSize = 44;
+  // The height below the screen that has always held the controls in one or two rows, beside
+  // the gaps: where there is that much, the controls go below the screen once they are shown.
+  const startingRoom = 120;
 
   const area = document.getElementById('screen-area');
   const canvas = document.getElementById('screen');
@@ -57,6 +60,7 @@ window.QuillfernLayout = (function () {
   }
 
   let current = null;
+  let starting = main.classList.contains('starting');
 
   function fitScreen() {
     const ratio = window.devicePixelRatio || 1;
@@ -75,6 +79,18 @@ window.QuillfernLayout = (function () {
     let left;
     let top;
     let stageHeight = roomHeight;
+    if (starting) {
+      // The controls are not laid out yet: the screen goes where it goes with the controls
+      // below it, and is kept out of sight where they may not fit below and would move it.
+      left = (roomWidth - pictureWidth) / 2;
+      top = Math.min(gap, (roomHeight - pictureHeight - gap) / 2);
+      area.style.visibility = roomHeight - pictureHeight >= startingRoom ? '' : 'hidden';
+      area.style.left = snapped(left, ratio) + 'px';
+      area.style.top = snapped(top, ratio) + 'px';
+      current = null;
+      return;
+    }
+    area.style.visibility = '';
     placeControls('below');
     controls.style.width = Math.min(roomWidth - 2 * gap, Math.max(pictureWidth, 320)) + 'px';
     const belowHeight = controls.offsetHeight;
@@ -143,6 +159,14 @@ window.QuillfernLayout = (function () {
 
   return {
     fitScreen,
+    // The program's first screen is drawn: the controls are laid out and placed.
+    showControls() {
+      if (!starting) return;
+      starting = false;
+      main.classList.remove('starting');
+      fitScreen();
+    },
+    controlsShown: () => !starting,
     // The picture's place and scale, for the page's tests.
     current: () => current,
   };

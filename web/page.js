@@ -14,7 +14,6 @@
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
-  const image = context.createImageData(width, height);
   const ended = document.getElementById('ended');
   const endedMessage = document.getElementById('ended-message');
   const status = document.getElementById('status');
@@ -55,25 +54,32 @@
     firstFrameAt: null,
     keyLatencies: [],
     endedWith: null,
-    // The program waits for a key, or has ended, with nothing of its last frame left to draw.
+    // The program waits for a key, or has ended, with nothing of its last frame left to draw,
+    // and the controls are laid out beside its screen.
     settled: () => (wake !== null || watch.endedWith !== null) && !frameRequested &&
-      QuillfernMirror.settled(),
+      QuillfernMirror.settled() && QuillfernLayout.controlsShown(),
   };
   window.quillfern = watch;
 
-  // Only the changed rectangle is copied and put: the rows it spans, whole, are one run of the
-  // frame's bytes.
+  // The frame is put straight from the program's memory, only its changed rectangle: an image
+  // over the frame's bytes costs no copy of them, and is made again each time, as the memory it
+  // views may have grown (and moved) since the last frame.
   function drawFrame(now) {
     frameRequested = false;
-    const start = dirty.y * width * 4;
-    const end = (dirty.y + dirty.height) * width * 4;
-    image.data.set(Module.HEAPU8.subarray(framePointer + start, framePointer + end), start);
+    const image = new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, framePointer,
+      width * height * 4), width, height);
     context.putImageData(image, 0, 0, dirty.x, dirty.y, dirty.width, dirty.height);
     dirty = null;
     watch.framesDrawn += 1;
     if (watch.firstFrameAt === null) {
       watch.firstFrameAt = performance.now();
-      QuillfernOffline.register();
+      // After this frame is shown, not before it.
+      setTimeout(() => {
+        QuillfernLayout.showControls();
+        // A screen kept out of sight until then could not take the focus.
+        if (document.activeElement === document.body) focusScreen();
+        QuillfernOffline.register();
+      }, 0);
     }
     if (keyDownAt !== null) {
       watch.keyLatencies.push(performance.now() - keyDownAt);
@@ -88,8 +94,11 @@
     printoutPanel.hidden = printedBytes.length === 0;
   }
 
+  // The status is among the controls, which a program that never drew its first screen would
+  // otherwise keep out of sight.
   function say(text) {
     status.textContent = text;
+    if (text) QuillfernLayout.showControls();
   }
 
   function download(bytes, name, type) {

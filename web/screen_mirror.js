@@ -3,6 +3,8 @@
 // canvas, and a polite live region that reads out what a key brought: the rows it changed, the
 // prompt row among them. What changes without a key (the menu's clock every second) is kept in
 // the rows but not read out, so a listener is not talked over while the menu waits.
+// The rows are the canvas's fallback content: screen readers read it as the canvas's own, and
+// the browser lays none of it out, so the clock's row changing every second costs no layout.
 'use strict';
 
 window.QuillfernMirror = (function () {
