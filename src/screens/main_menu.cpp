@@ -163,6 +163,10 @@ void dispatch(Program& program) {
         printBudget(console, program.sheet, program.printer);
     } else if (key == "9") {
         program.running = MenuOperation::help;
+        if (program.findInstalledHelpFiles != nullptr) {
+            program.installedHelpFiles = program.findInstalledHelpFiles();
+            program.findInstalledHelpFiles = nullptr;
+        }
         showHelp(console, program.channel, program.interpreter, program.installedHelpFiles);
     } else if (key == "0") {
         showExitScreen(console);

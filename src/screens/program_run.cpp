@@ -17,6 +17,7 @@ int runProgram(Host& host, const Font& font, ProgramServices services,
     termination.registerResource(printer);
     Program program{console, termination, channel, printer, services.interpreter};
     program.installedHelpFiles = settings.installedHelpFiles;
+    program.findInstalledHelpFiles = settings.findInstalledHelpFiles;
     BudgetRecovery recovery(program.sheet, program.stored, channel, services.files);
     termination.setEndOfRunTask(recovery);
     // However the run ends, also by an exception of the host's, the caller learns what to tell.
