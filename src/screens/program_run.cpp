@@ -40,7 +40,7 @@ int runProgram(Host& host, const Font& font, ProgramServices services,
     try {
         try {
             showTitleScreen(console);
-            runMainMenu(program);
+            return runMainMenu(program);
         } catch (const RunTimeError& error) {
             termination.fatalError(error);
         } catch (const BreakRequest&) {
