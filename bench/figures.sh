@@ -152,12 +152,24 @@ def headless():
     # A start is under a millisecond, so each is measured many times, the program and `true` in
     # turn, both spawned alike (posix_spawn and waitpid, bench/spawn_startup.cpp), so that a burst
     # of the machine's other work falls on both alike.
-    output = subprocess.run([f"{bench}/bench_spawn_startup", str(STARTUP_RUNS), program,
-                             "--display=headless", "--keys=zero.txt"], capture_output=True,
-                            text=True, check=False).stdout
-    found = dict(re.findall(r"^(command|yardstick: true) ([0-9.]+) ms", output, re.M))
-    if len(found) == 2:
-        ours, theirs = float(found["command"]), float(found["yardstick: true"])
+    # The program is started as a copy written whole, as installing it writes it: the linker
+    # writes its output a few KB at a time, and the kernel keeps the pages of a file written so
+    # in as many small pieces, each of which a start maps on its own (the same bytes start some
+    # 0.07 x `true` slower from the linker's file; the last row shows it).
+    installed = os.path.join(scratch, "quillfern")
+    with open(program, "rb") as source, open(installed, "wb") as target:
+        target.write(source.read())
+    os.chmod(installed, 0o755)
+    def spawned_startup(path):
+        output = subprocess.run([f"{bench}/bench_spawn_startup", str(STARTUP_RUNS), path,
+                                 "--display=headless", "--keys=zero.txt"], capture_output=True,
+                                text=True, check=False).stdout
+        found = dict(re.findall(r"^(command|yardstick: true) ([0-9.]+) ms", output, re.M))
+        return (float(found["command"]), float(found["yardstick: true"])) \
+            if len(found) == 2 else None
+    measured = spawned_startup(installed)
+    if measured:
+        ours, theirs = measured
         row("start-up, headless: launch, title, menu and exit", f"{ours:.2f} ms",
             f"{theirs:.2f} ms (`true`)", f"{ratio(ours, theirs)}; goal < 100 ms", ours < 100)
         # What a start costs beyond any program's: the loader, the title, the menu and the exit.
@@ -166,6 +178,11 @@ def headless():
             ours <= 1.25 * theirs)
     else:
         skip("start-up, headless", "bench_spawn_startup gave no figures")
+    measured = spawned_startup(program)
+    if measured:
+        ours, theirs = measured
+        row("start-up, headless, the program file as the linker wrote it", f"{ours:.2f} ms",
+            f"{theirs:.2f} ms (`true`)", ratio(ours, theirs), None)
     # The libraries the same start maps, as the dynamic loader reports them: those of a display,
     # a dump or the PDF printer are opened only when wanted.
     def loaded_libraries(argv):

@@ -133,7 +133,7 @@ int runWithSystemServices(Host& host, const Font& font, const CommandLine& line,
     const std::unique_ptr<SystemPrinterPort> printerPort = makePrinterPort(line.printer);
     SystemCommandInterpreter interpreter;
     ProgramSettings settings;
-    settings.installedHelpFiles = installedHelpFiles();
+    settings.findInstalledHelpFiles = installedHelpFiles;
     ProgramEnding ending;
     settings.ending = &ending;
     // A standing clock marks a scripted run that wants the same result every time, at once.

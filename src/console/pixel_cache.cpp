@@ -102,14 +102,7 @@ void exclusiveOrLines(std::uint8_t* cellPixels, MarkShape shape, std::uint64_t i
 
 PixelCache::PixelCache(const Cell* grid, const Font& font, ChangedCells& changes, CellSet& inked,
                        LinePainting linePainting)
-    : grid_(grid),
-      font_(font),
-      linePainting_(linePainting),
-      changes_(changes),
-      inked_(inked),
-      // Left unset, so that the pages of a block are given to the process only when it is first
-      // drawn on (make_unique_for_overwrite does this, but the web build's library lacks it).
-      blocks_(new CellPixels[static_cast<std::size_t>(columns * rows)]) {
+    : grid_(grid), font_(font), linePainting_(linePainting), changes_(changes), inked_(inked) {
     // The surface is painted whole when made.
     unpainted_.addAll();
 }
@@ -163,7 +156,12 @@ const PixelCache::CellPixels& PixelCache::ownPixels(int row, int column) const {
 
 PixelCache::CellPixels& PixelCache::givenPixels(int row, int column) {
     std::uint16_t& block = blockOf_[cellIndex(row, column)];
-    if (block == 0) block = ++blocksGiven_;
+    if (block == 0) {
+        // Left unset, so that the pages of a block are given to the process only when it is first
+        // drawn on (make_unique_for_overwrite does this, but the web build's library lacks it).
+        if (!blocks_) blocks_.reset(new CellPixels[static_cast<std::size_t>(columns * rows)]);
+        block = ++blocksGiven_;
+    }
     return blocks_[block - 1u];
 }
 

@@ -226,9 +226,10 @@ class PixelCache {
     mutable std::unique_ptr<Surface> surface_;
     mutable CellSet unpainted_;
     // The pixels of the cells that lines or the mark were drawn over, one block a cell, handed
-    // out in turn from room for every cell. The room is not filled, so that only the blocks used
-    // are given to the process: the frame round the screen is 216 cells, 27 KB. A cell keeps the
-    // block it was given.
+    // out in turn from room for every cell, made when the first is given: a run that draws no
+    // pixel, as a headless one without a picture, never maps it. The room is not filled, so that
+    // only the blocks used are given to the process: the frame round the screen is 216 cells, 27
+    // KB. A cell keeps the block it was given.
     std::unique_ptr<CellPixels[]> blocks_;
     std::uint16_t blocksGiven_ = 0;
     // For each cell, 1 more than the index of its block, or 0 before it has one.

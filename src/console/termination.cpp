@@ -40,6 +40,11 @@ void Termination::endProgram() {
     terminateProgram(KeyPrompt::skip);
 }
 
+int Termination::finishProgram() {
+    endRun(KeyPrompt::skip);
+    return 0;
+}
+
 void Termination::breakProgram() {
     console_.discardTypeAhead();
     console_.writeConsoleOutput(breakMessage);
@@ -89,6 +94,11 @@ int Termination::shutDown() {
 }
 
 void Termination::terminateProgram(KeyPrompt prompt) {
+    endRun(prompt);
+    throw ProgramExit{0};
+}
+
+void Termination::endRun(KeyPrompt prompt) {
     closeResources();
     // Before the prompt, which may wait long or never be answered.
     runEndOfRunTask();
@@ -99,7 +109,6 @@ void Termination::terminateProgram(KeyPrompt prompt) {
     // The last screen is on view for the moment before the display changes back.
     console_.present();
     console_.restoreStartupMode();
-    throw ProgramExit{0};
 }
 
 }  // namespace quillfern

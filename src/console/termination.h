@@ -85,6 +85,10 @@ class Termination {
     [[noreturn]] void fatalError(const RunTimeError& error);
     // The normal end: no report, no prompt.
     [[noreturn]] void endProgram();
+    // The normal end as endProgram, for a caller that returns the exit status itself: the
+    // program's top level is reached without an exception, whose unwinding is most of the cost
+    // of ending.
+    int finishProgram();
     // "*Break*" at the cursor, then terminateProgram with the key prompt.
     [[noreturn]] void breakProgram();
     // The key prompt is asked for by exactly the ends the person did not choose.
@@ -102,6 +106,8 @@ class Termination {
     void closeResources();
 
   private:
+    // terminateProgram but for its leaving by ProgramExit.
+    void endRun(KeyPrompt prompt);
     void writeReport(const RunTimeError& error);
     void awaitKeyPrompt();
     // Runs the end-of-run task, once however many ends overlap.

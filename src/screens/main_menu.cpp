@@ -143,7 +143,8 @@ void pollMenuKey(Program& program) {
     }
 }
 
-void dispatch(Program& program) {
+// The exit status once the key has ended the program, else nothing.
+std::optional<int> dispatch(Program& program) {
     Console& console = program.console;
     const TextString& key = program.menuKey;
     program.running = MenuOperation::none;
@@ -163,20 +164,27 @@ void dispatch(Program& program) {
         printBudget(console, program.sheet, program.printer);
     } else if (key == "9") {
         program.running = MenuOperation::help;
+        if (program.findInstalledHelpFiles != nullptr) {
+            program.installedHelpFiles = program.findInstalledHelpFiles();
+            program.findInstalledHelpFiles = nullptr;
+        }
         showHelp(console, program.channel, program.interpreter, program.installedHelpFiles);
     } else if (key == "0") {
         showExitScreen(console);
-        program.termination.endProgram();
+        return program.termination.finishProgram();
     }
+    return std::nullopt;
 }
 
-void runMenuPass(Program& program) {
+// The exit status once the pass has ended the program, else nothing.
+std::optional<int> runMenuPass(Program& program) {
     drawMenu(program.console, program.failureNotice);
     pollMenuKey(program);
     // Said once: the key taken is the person's answer to it.
     program.failureNotice.reset();
-    dispatch(program);
+    const std::optional<int> status = dispatch(program);
     program.running = MenuOperation::none;
+    return status;
 }
 
 // How a failed OPEN BUDGET left the sheet: while the file was still being read, every item read
@@ -220,10 +228,10 @@ std::chrono::milliseconds untilShownTimeChanges(const ClockReading& now) {
     return std::chrono::milliseconds(10 * (second - (now.hundredths + timeChanges) % second));
 }
 
-void runMainMenu(Program& program) {
+int runMainMenu(Program& program) {
     for (;;) {
         try {
-            runMenuPass(program);
+            if (const std::optional<int> status = runMenuPass(program)) return *status;
         } catch (const RunTimeError& error) {
             takeError(program, error);
         } catch (const std::bad_alloc&) {

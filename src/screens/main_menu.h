@@ -11,9 +11,9 @@
 
 namespace quillfern {
 
-// Never returns: choice 0 and every fatal error end the program by throwing ProgramExit, and a
-// break request leaves as BreakRequest.
-[[noreturn]] void runMainMenu(Program& program);
+// Returns the exit status once choice 0 has ended the program; every fatal error ends it by
+// throwing ProgramExit, and a break request leaves as BreakRequest.
+int runMainMenu(Program& program);
 
 // Whether a key taken by the poll ends it: the key text compares greater than "-1", character
 // by character by unsigned code, a proper beginning being the smaller.

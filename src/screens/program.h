@@ -36,8 +36,10 @@ struct Program {
     StoredBudget sheetBeforeOpen{};  // the sheet as OPEN BUDGET found it, to tell what it read
     // What the next menu pass says about an error the trap caught; the next menu key clears it.
     std::optional<FailureNotice> failureNotice{};
-    // Where HELP looks when the current directory holds no READAT.TXT.
+    // Where HELP looks when the current directory holds no READAT.TXT; when the finder is set,
+    // found by it at the first HELP, which then drops it.
     std::vector<std::string> installedHelpFiles{};
+    std::vector<std::string> (*findInstalledHelpFiles)() = nullptr;
 };
 
 }  // namespace quillfern

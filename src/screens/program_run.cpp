@@ -17,6 +17,7 @@ int runProgram(Host& host, const Font& font, ProgramServices services,
     termination.registerResource(printer);
     Program program{console, termination, channel, printer, services.interpreter};
     program.installedHelpFiles = settings.installedHelpFiles;
+    program.findInstalledHelpFiles = settings.findInstalledHelpFiles;
     BudgetRecovery recovery(program.sheet, program.stored, channel, services.files);
     termination.setEndOfRunTask(recovery);
     // However the run ends, also by an exception of the host's, the caller learns what to tell.
@@ -39,7 +40,7 @@ int runProgram(Host& host, const Font& font, ProgramServices services,
     try {
         try {
             showTitleScreen(console);
-            runMainMenu(program);
+            return runMainMenu(program);
         } catch (const RunTimeError& error) {
             termination.fatalError(error);
         } catch (const BreakRequest&) {

@@ -48,6 +48,9 @@ struct ProgramSettings {
     ProgramEnding* ending = nullptr;
     // Pointed at the run's budget for as long as the run goes on; nothing when null.
     RunningBudget* running = nullptr;
+    // When set, finds the installed help at the first HELP in place of installedHelpFiles: a
+    // run that never asks for help spends nothing on looking for it.
+    std::vector<std::string> (*findInstalledHelpFiles)() = nullptr;
 };
 
 // Runs the program and returns its exit status (0 whenever the program ends by itself, and when

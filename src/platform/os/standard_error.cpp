@@ -21,6 +21,8 @@ void writeNote(std::string_view message) {
 }
 
 void writeNoteLines(std::string_view lines) {
+    // Most runs end with nothing to say: the locale is read only for a note.
+    if (lines.empty()) return;
     const TextEncoding encoding = environmentEncoding();
     std::string text;
     while (!lines.empty()) {
