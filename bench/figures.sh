@@ -623,6 +623,10 @@ def window_rows(environment):
         time.sleep(0.5)
         ours = peak_kib(ours_process.pid)
         theirs = peak_kib(theirs_process.pid)
+        # Saved first: a sheet left unsaved at EXIT is kept in a recovery file, and the window
+        # then names it in a message box that waits to be dismissed.
+        xdotool("key", "--window", ours_window, "3")
+        time.sleep(0.5)
         xdotool("key", "--window", ours_window, "0")
         try:
             ours_process.wait(timeout=5)
