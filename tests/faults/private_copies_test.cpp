@@ -17,22 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::previousBudget;
 using testing::SessionOptions;
+using testing::TemporaryDirectory;
 using testing::writeFile;
-
-class ScratchDirectory {
-  public:
-    ScratchDirectory() : path_(testing::makeTemporaryDirectory()) {}
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 mode_t modeOf(const fs::path& path) {
     struct stat status {};
@@ -47,7 +33,7 @@ TEST(PrivateCopies, TheFilesARunMakesTakeTheBudgetsMode) {
     for (const mode_t budgetMode : {0600, 0640, 0644}) {
         for (const char* printout : {"BUDGET.PDF", "PRINTER.OUT"}) {
             SCOPED_TRACE(std::to_string(budgetMode) + " " + printout);
-            ScratchDirectory directory;
+            TemporaryDirectory directory;
             writeFile(directory.path() / budgetFileName, previousBudget());
             ::chmod((directory.path() / budgetFileName).c_str(), budgetMode);
             SessionOptions options;
@@ -67,7 +53,7 @@ TEST(PrivateCopies, TheFilesARunMakesTakeTheBudgetsMode) {
 }
 
 TEST(PrivateCopies, APrintoutThereAlreadyKeepsItsMode) {
-    ScratchDirectory directory;
+    TemporaryDirectory directory;
     writeFile(directory.path() / budgetFileName, previousBudget());
     ::chmod((directory.path() / budgetFileName).c_str(), 0600);
     writeFile(directory.path() / "BUDGET.PDF", "");
@@ -82,7 +68,7 @@ TEST(PrivateCopies, APrintoutThereAlreadyKeepsItsMode) {
 }
 
 TEST(PrivateCopies, TheScreenDumpsOfAPrivateBudgetArePrivate) {
-    ScratchDirectory directory;
+    TemporaryDirectory directory;
     writeFile(directory.path() / budgetFileName, previousBudget());
     ::chmod((directory.path() / budgetFileName).c_str(), 0600);
     const mode_t previousMask = ::umask(0);
@@ -96,7 +82,7 @@ TEST(PrivateCopies, TheScreenDumpsOfAPrivateBudgetArePrivate) {
 }
 
 TEST(PrivateCopies, WithoutABudgetTheUmaskDecides) {
-    ScratchDirectory directory;
+    TemporaryDirectory directory;
     SessionOptions options;
     options.directory = directory.path();
     options.printer = "BUDGET.PDF";

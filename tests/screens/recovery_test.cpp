@@ -10,6 +10,7 @@
 
 #include "files/budget_recovery.h"
 #include "support/session.h"
+#include "support/test_files.h"
 
 namespace quillfern {
 namespace {
@@ -19,6 +20,7 @@ using testing::readFile;
 using testing::runSession;
 using testing::SessionOptions;
 using testing::SessionResult;
+using testing::TemporaryDirectory;
 
 // NEW BUDGET typing the example budget of the fixture: RENT, FOOD and BUS PASS on a salary of
 // 650, then the edit question, where every case goes on.
@@ -32,21 +34,6 @@ const std::string typedExample =
 std::string exampleFile() {
     return readFile(fs::path(QUILLFERN_FIXTURES) / "files" / "example_budget.dat");
 }
-
-class ScratchDirectory {
-  public:
-    ScratchDirectory() : path_(testing::makeTemporaryDirectory()) {}
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 struct EndingCase {
     const char* name;
@@ -64,7 +51,7 @@ TEST(Recovery, EveryUnchosenEndKeepsTheTypedBudgetAndItLoadsBack) {
         {"the host shutting the run down in a line entry", "{Shift}", true},
     };
     for (const EndingCase& testCase : cases) {
-        ScratchDirectory directory;
+        TemporaryDirectory directory;
         SessionOptions options;
         options.directory = directory.path();
         options.consoleRedirected = true;
@@ -119,7 +106,7 @@ TEST(Recovery, OnlyASheetThatDiffersFromTheLastSaveOrLoadIsKept) {
          RecoveryOutcome::Result::written},
     };
     for (const NothingCase& testCase : cases) {
-        ScratchDirectory directory;
+        TemporaryDirectory directory;
         if (testCase.withBudgetFile) {
             testing::writeFile(directory.path() / "BUDGET.DAT", exampleFile());
         }
@@ -139,7 +126,7 @@ TEST(Recovery, OnlyASheetThatDiffersFromTheLastSaveOrLoadIsKept) {
 }
 
 TEST(Recovery, NeverTouchesTheSavedBudget) {
-    ScratchDirectory directory;
+    TemporaryDirectory directory;
     const std::string previous =
         readFile(fs::path(QUILLFERN_FIXTURES) / "faults" / "previous_budget.dat");
     testing::writeFile(directory.path() / "BUDGET.DAT", previous);
@@ -156,7 +143,7 @@ TEST(Recovery, NeverTouchesTheSavedBudget) {
 const std::string otherTypedThenExit = "1777{Enter}{Enter}0{Enter}0";
 
 TEST(Recovery, AnEarlierRecoveryFileIsNeverReplaced) {
-    ScratchDirectory directory;
+    TemporaryDirectory directory;
     SessionOptions options;
     options.directory = directory.path();
     options.keys = typedExample + "0{Enter}0";
@@ -197,7 +184,7 @@ SessionOptions inVanishingDirectory(const fs::path& directory, const fs::path& s
 }
 
 TEST(Recovery, ACurrentDirectoryThatTakesNoneSendsItToTheStateDirectory) {
-    ScratchDirectory scratch;
+    TemporaryDirectory scratch;
     const fs::path stateHome = scratch.path() / "state";
     const fs::path kept = stateHome / "quillfern";
     for (const char* expected : {"BUDGET.SAV", "BUDGET1.SAV"}) {
@@ -219,7 +206,7 @@ TEST(Recovery, ACurrentDirectoryThatTakesNoneSendsItToTheStateDirectory) {
 }
 
 TEST(Recovery, NowhereToKeepItIsSaidAndTheEndGoesOn) {
-    ScratchDirectory scratch;
+    TemporaryDirectory scratch;
     fs::create_directory(scratch.path() / "work");
     // A state home that is a plain file: no directory can be made under it.
     testing::writeFile(scratch.path() / "state", "");

@@ -41,21 +41,6 @@ class WorkingDirectory {
     std::filesystem::path previous_;
 };
 
-class TemporaryDirectory {
-  public:
-    TemporaryDirectory() : path_(makeTemporaryDirectory()) {}
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
 // The headless host with a look at each frame before it takes it.
 class ObservedHost : public HeadlessHost {
   public:

@@ -1,51 +1,21 @@
 // The program in headless Chromium against the headless program on the same keys and clock:
 // every screen pixel for pixel, the budget file kept in the browser across a reload and
 // downloaded byte for byte, and the printout panel against the printed bytes.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import {
-  canvasIndices, headlessRun, launchBrowser, openBudgetFile, openPage, screenDifference,
-  screenText, serveSite, settle, typeKeys,
+  assertCanvasMatches, headlessRun, openBudgetFile, openPage, servedSiteAndBrowser, settle,
+  typeKeys,
 } from './harness.mjs';
 import { negativeWeekAtMenu, saved, sessions } from './sessions.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = servedSiteAndBrowser();
 
 // A page of its own, with nothing kept from another test.
 async function freshPage(options) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 720 } });
-  return { context, page: await openPage(context, server.url, options) };
-}
-
-// The canvas against the headless program's last screen, pixel for pixel. A cell the two
-// builds may draw differently (row and column from 1) must show a hexadecimal digit.
-async function assertSameScreen(page, expected, compilerDependentCell) {
-  const actual = await canvasIndices(page, expected.screen.palette);
-  let wanted = expected.screen.indices;
-  if (compilerDependentCell) {
-    const { row, column } = compilerDependentCell;
-    const digit = screenText(actual).split('\n')[row - 1][column - 1];
-    assert.match(digit, /^[0-9A-F]$/);
-    for (let y = (row - 1) * 16; y < row * 16; y += 1) {
-      const start = y * 640 + (column - 1) * 8;
-      wanted = wanted.slice(0, start) + actual.slice(start, start + 8) + wanted.slice(start + 8);
-    }
-  }
-  const difference = screenDifference(actual, wanted);
-  assert.equal(difference, null,
-    `${difference}\nthe canvas:\n${screenText(actual)}\nthe headless screen:\n${screenText(wanted)}`);
+  const context = await shared.browser.newContext({ viewport: { width: 800, height: 720 } });
+  return { context, page: await openPage(context, shared.server.url, options) };
 }
 
 describe('the canvas shows what the headless program shows', () => {
@@ -55,7 +25,7 @@ describe('the canvas shows what the headless program shows', () => {
       const { context, page } = await freshPage();
       try {
         await typeKeys(page, session.keys);
-        await assertSameScreen(page, expected, session.compilerDependentCell);
+        await assertCanvasMatches(page, expected, session.compilerDependentCell);
         assert.deepEqual(page.failures, []);
       } finally {
         await context.close();
@@ -74,7 +44,7 @@ describe('the budget is kept in the browser', () => {
       await page.reload();
       await settle(page);
       await typeKeys(page, '{Shift}2');
-      await assertSameScreen(page, expected);
+      await assertCanvasMatches(page, expected);
     } finally {
       await context.close();
     }
@@ -104,7 +74,7 @@ describe('the budget is kept in the browser', () => {
     try {
       await openBudgetFile(page, budget, 'budget.dat');
       await typeKeys(page, '{Shift}2');
-      await assertSameScreen(page, expected);
+      await assertCanvasMatches(page, expected);
     } finally {
       await context.close();
     }
@@ -160,7 +130,7 @@ describe('the end of the program', () => {
         await page.click('#start-again');
         await settle(page);
         assert.equal(await page.isVisible('#ended'), false);
-        await assertSameScreen(page, headlessRun(''));
+        await assertCanvasMatches(page, headlessRun(''));
       } finally {
         await context.close();
       }

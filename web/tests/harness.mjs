@@ -8,6 +8,8 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
+import { after, before } from 'node:test';
+import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -119,13 +121,14 @@ export async function canvasIndices(page, palette) {
   }, palette);
 }
 
-// An 8-bit palette PNG, as the headless --png writes (a file's name, or its bytes): its palette
-// and one index a pixel.
-export function readPalettePng(file) {
-  const bytes = typeof file === 'string' ? readFileSync(file) : file;
+// A PNG of 8 bits a sample, its filters undone: its size, its colour type, its palette (for a
+// palette image), its channels a pixel and its pixels' bytes.
+export function decodePng(bytes) {
   let offset = 8;
   let width = 0;
   let height = 0;
+  let bitDepth = 0;
+  let colourType = -1;
   const palette = [];
   const data = [];
   while (offset < bytes.length) {
@@ -135,7 +138,8 @@ export function readPalettePng(file) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 3) throw new Error(`${file}: not an 8-bit palette PNG`);
+      bitDepth = body[8];
+      colourType = body[9];
     } else if (type === 'PLTE') {
       for (let n = 0; n < length; n += 3) palette.push([body[n], body[n + 1], body[n + 2]]);
     } else if (type === 'IDAT') {
@@ -143,22 +147,33 @@ export function readPalettePng(file) {
     }
     offset += 12 + length;
   }
+  const channels = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 }[colourType];
+  if (bitDepth !== 8 || !channels) throw new Error('not a PNG of 8 bits a sample');
   const raw = inflateSync(Buffer.concat(data));
-  const pixels = new Uint8Array(width * height);
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
   for (let y = 0; y < height; y += 1) {
-    const filter = raw[y * (width + 1)];
-    const line = raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
-    for (let x = 0; x < width; x += 1) {
-      const left = x > 0 ? pixels[y * width + x - 1] : 0;
-      const up = y > 0 ? pixels[(y - 1) * width + x] : 0;
-      const corner = x > 0 && y > 0 ? pixels[(y - 1) * width + x - 1] : 0;
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; x += 1) {
+      const value = raw[y * (stride + 1) + 1 + x];
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const corner = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
       const predictor = [0, left, up, (left + up) >> 1, paeth(left, up, corner)][filter];
-      pixels[y * width + x] = (line[x] + predictor) & 0xFF;
+      pixels[y * stride + x] = (value + predictor) & 0xFF;
     }
   }
+  return { width, height, colourType, channels, palette, pixels };
+}
+
+// An 8-bit palette PNG, as the headless --png writes (a file's name, or its bytes): its palette
+// and one index a pixel.
+export function readPalettePng(file) {
+  const png = decodePng(typeof file === 'string' ? readFileSync(file) : file);
+  if (png.colourType !== 3) throw new Error(`${file}: not an 8-bit palette PNG`);
   let text = '';
-  for (const pixel of pixels) text += pixel.toString(16);
-  return { width, height, palette, indices: text };
+  for (const pixel of png.pixels) text += pixel.toString(16);
+  return { width: png.width, height: png.height, palette: png.palette, indices: text };
 }
 
 function paeth(left, up, corner) {
@@ -263,3 +278,52 @@ export async function openBudgetFile(page, budget, name = 'BUDGET.DAT') {
   await page.waitForFunction(
     () => /is now BUDGET\.DAT/.test(document.getElementById('notice').textContent));
 }
+
+// The site served and a browser launched for the tests of one file, both closed after them;
+// `server` and `browser` are there once the tests begin.
+export function servedSiteAndBrowser() {
+  const shared = {};
+  before(async () => {
+    shared.server = await serveSite();
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.close();
+  });
+  return shared;
+}
+
+// Runs `act(page, context)` on a page of a context of its own, with nothing kept from another
+// test, and asks that the page reported no failure.
+export async function withPage(shared, contextOptions, act, pageOptions) {
+  const context = await shared.browser.newContext(contextOptions);
+  try {
+    const page = await openPage(context, shared.server.url, pageOptions);
+    await act(page, context);
+    assert.deepEqual(page.failures, []);
+  } finally {
+    await context.close();
+  }
+}
+
+// The canvas against the headless program's last screen, pixel for pixel. A cell the two
+// builds may draw differently (`compilerDependentCell`, row and column from 1) must show a
+// hexadecimal digit.
+export async function assertCanvasMatches(page, expected, compilerDependentCell) {
+  const actual = await canvasIndices(page, expected.screen.palette);
+  let wanted = expected.screen.indices;
+  if (compilerDependentCell) {
+    const { row, column } = compilerDependentCell;
+    const digit = screenText(actual).split('\n')[row - 1][column - 1];
+    assert.match(digit, /^[0-9A-F]$/);
+    for (let y = (row - 1) * 16; y < row * 16; y += 1) {
+      const start = y * 640 + (column - 1) * 8;
+      wanted = wanted.slice(0, start) + actual.slice(start, start + 8) + wanted.slice(start + 8);
+    }
+  }
+  const difference = screenDifference(actual, wanted);
+  assert.equal(difference, null,
+    `${difference}\nthe canvas:\n${screenText(actual)}\nthe headless screen:\n${screenText(wanted)}`);
+}
+

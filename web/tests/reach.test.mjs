@@ -3,93 +3,28 @@
 // the screen's text as the headless program dumps it, the page clean for accessibility checks,
 // the way out of the screen for the keyboard, the browser's own keys left to it, and the site
 // opened again offline.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { inflateSync } from 'node:zlib';
 import {
-  canvasIndices, clock, headlessRun, launchBrowser, launchPersistentBrowser, openPage, program, screenDifference,
-  screenText, serveSite, settle, site, typeKeys,
+  assertCanvasMatches, clock, decodePng, headlessRun, launchPersistentBrowser, openPage, program,
+  servedSiteAndBrowser, settle, site, typeKeys, withPage,
 } from './harness.mjs';
 import { negativeWeekAtMenu, saved } from './sessions.mjs';
 
 const require = createRequire(import.meta.url);
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-async function withPage(contextOptions, act, pageOptions) {
-  const context = await browser.newContext(contextOptions);
-  try {
-    const page = await openPage(context, server.url, pageOptions);
-    await act(page, context);
-    assert.deepEqual(page.failures, []);
-  } finally {
-    await context.close();
-  }
-}
-
-async function assertCanvasIs(page, expected) {
-  const actual = await canvasIndices(page, expected.screen.palette);
-  const difference = screenDifference(actual, expected.screen.indices);
-  assert.equal(difference, null, `${difference}\nthe canvas:\n${screenText(actual)}\n` +
-    `the headless screen:\n${screenText(expected.screen.indices)}`);
-}
+const shared = servedSiteAndBrowser();
 
 // A PNG of 8-bit RGB or RGBA, as screenshots are: a function from x, y to [red, green, blue].
 function readScreenshot(bytes) {
-  let offset = 8;
-  let width = 0;
-  let height = 0;
-  let channels = 0;
-  const data = [];
-  while (offset < bytes.length) {
-    const length = bytes.readUInt32BE(offset);
-    const type = bytes.toString('latin1', offset + 4, offset + 8);
-    const body = bytes.subarray(offset + 8, offset + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      channels = { 2: 3, 6: 4 }[body[9]];
-      if (body[8] !== 8 || !channels) throw new Error('not an 8-bit RGB or RGBA PNG');
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    offset += 12 + length;
-  }
-  const raw = inflateSync(Buffer.concat(data));
+  const { width, height, colourType, channels, pixels } = decodePng(bytes);
+  if (colourType !== 2 && colourType !== 6) throw new Error('not an 8-bit RGB or RGBA PNG');
   const stride = width * channels;
-  const pixels = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; y += 1) {
-    const filter = raw[y * (stride + 1)];
-    for (let x = 0; x < stride; x += 1) {
-      const value = raw[y * (stride + 1) + 1 + x];
-      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
-      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
-      const corner = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
-      let predictor = [0, left, up, (left + up) >> 1][filter];
-      if (filter === 4) {
-        const estimate = left + up - corner;
-        const [a, b, c] = [left, up, corner].map((v) => Math.abs(estimate - v));
-        predictor = a <= b && a <= c ? left : b <= c ? up : corner;
-      }
-      pixels[y * stride + x] = (value + predictor) & 0xFF;
-    }
-  }
   return {
     width,
     height,
@@ -112,7 +47,7 @@ describe('the picture in any window', () => {
     const name = `${window.width} x ${window.height} at ${window.ratio} device pixels a pixel`;
     test(`${name}: the whole screen shows, ${window.scale ? `at scale ${window.scale}`
       : `filling the ${window.fills}`}`, async () => {
-      await withPage({ viewport: { width: window.width, height: window.height },
+      await withPage(shared, { viewport: { width: window.width, height: window.height },
         deviceScaleFactor: window.ratio }, async (page) => {
         const box = await page.evaluate(() => {
           const bounds = document.getElementById('screen').getBoundingClientRect();
@@ -181,7 +116,7 @@ describe('typing without key events', () => {
   const keys = '11800{Enter}RENT{Enter}1{Enter}950{Enter}0{Enter}';
 
   test('on a touch screen, text inserted into the typing field reaches the program', async () => {
-    await withPage({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true },
+    await withPage(shared, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true },
       async (page) => {
         assert.equal(await page.isVisible('#screen-keys'), true);
         await page.tap('#screen-area');
@@ -194,13 +129,13 @@ describe('typing without key events', () => {
         }
         assert.equal(await page.evaluate(() => document.activeElement.id), 'type-in');
         assert.equal(await page.inputValue('#type-in'), '');
-        await assertCanvasIs(page, headlessRun(keys));
+        await assertCanvasMatches(page, headlessRun(keys));
       });
   });
 
   test('the Keyboard button brings the typing field on a desktop, and the on-screen keys edit',
     async () => {
-      await withPage({ viewport: { width: 1280, height: 720 } }, async (page) => {
+      await withPage(shared, { viewport: { width: 1280, height: 720 } }, async (page) => {
         assert.equal(await page.isVisible('#screen-keys'), false);
         await page.click('#show-keyboard');
         assert.equal(await page.getAttribute('#show-keyboard', 'aria-pressed'), 'true');
@@ -216,12 +151,12 @@ describe('typing without key events', () => {
         await page.keyboard.insertText('34');
         await settle(page);
         assert.equal(await page.evaluate(() => document.activeElement.id), 'type-in');
-        await assertCanvasIs(page, headlessRun('112{Backspace}{Left}{Ins}{Del}34'));
+        await assertCanvasMatches(page, headlessRun('112{Backspace}{Left}{Ins}{Del}34'));
       });
     });
 
   test('an input method\'s composition is typed when it is committed', async () => {
-    await withPage({ viewport: { width: 1280, height: 720 } }, async (page, context) => {
+    await withPage(shared, { viewport: { width: 1280, height: 720 } }, async (page, context) => {
       await page.click('#show-keyboard');
       await page.keyboard.insertText('1');
       await settle(page);
@@ -233,7 +168,7 @@ describe('typing without key events', () => {
       await session.send('Input.insertText', { text: 'café' });
       await settle(page);
       assert.equal(await page.inputValue('#type-in'), '');
-      await assertCanvasIs(page, headlessRun('1café'));
+      await assertCanvasMatches(page, headlessRun('1café'));
     });
   });
 });
@@ -270,7 +205,7 @@ describe('the screen as text', () => {
       '12{Backspace}{Left}9', '{Ctrl+Break}'];
     const expected = headlessScreenTexts(steps);
     assert.equal(expected.length, steps.length);
-    await withPage({ viewport: { width: 1280, height: 720 } }, async (page) => {
+    await withPage(shared, { viewport: { width: 1280, height: 720 } }, async (page) => {
       for (let step = 0; step < steps.length; step += 1) {
         await typeKeys(page, steps[step]);
         assert.equal(await page.evaluate(() => QuillfernMirror.text()), expected[step],
@@ -280,7 +215,7 @@ describe('the screen as text', () => {
   });
 
   test('the rows are in the accessibility tree that screen readers read', async () => {
-    await withPage({ viewport: { width: 1280, height: 720 } }, async (page, context) => {
+    await withPage(shared, { viewport: { width: 1280, height: 720 } }, async (page, context) => {
       await typeKeys(page, '{Shift}1');
       const session = await context.newCDPSession(page);
       const { nodes } = await session.send('Accessibility.getFullAXTree');
@@ -292,7 +227,7 @@ describe('the screen as text', () => {
   });
 
   test('a key\'s rows are read out politely, and the ticking clock is not', async () => {
-    await withPage({ viewport: { width: 1280, height: 720 } }, async (page) => {
+    await withPage(shared, { viewport: { width: 1280, height: 720 } }, async (page) => {
       assert.equal(await page.getAttribute('#screen-news', 'aria-live'), 'polite');
       assert.match(await page.textContent('#screen-news'), /Press any key to continue/);
       await typeKeys(page, '{Shift}1');
@@ -302,7 +237,7 @@ describe('the screen as text', () => {
     });
     // On the real clock the menu's time line changes every second: the text follows it, and
     // nothing is read out until a key is pressed.
-    await withPage({ viewport: { width: 1280, height: 720 } }, async (page) => {
+    await withPage(shared, { viewport: { width: 1280, height: 720 } }, async (page) => {
       await page.keyboard.press('Shift');
       await settle(page);
       const told = await page.textContent('#screen-news');
@@ -325,7 +260,7 @@ describe('the page for keyboard and screen-reader users', () => {
 
   test('axe-core finds no violations on the title, the worksheet, the printout and the end',
     async () => {
-      await withPage({ viewport: { width: 1280, height: 720 } }, async (page) => {
+      await withPage(shared, { viewport: { width: 1280, height: 720 } }, async (page) => {
         await assertNoViolations(page, 'the title screen');
         await typeKeys(page, `${negativeWeekAtMenu}4`);
         await assertNoViolations(page, 'the printout shown');
@@ -334,7 +269,7 @@ describe('the page for keyboard and screen-reader users', () => {
         await typeKeys(page, '0');
         await assertNoViolations(page, 'the end of the program');
       });
-      await withPage({ viewport: { width: 600, height: 400 } }, async (page) => {
+      await withPage(shared, { viewport: { width: 600, height: 400 } }, async (page) => {
         await page.click('#show-controls');
         await assertNoViolations(page, 'the folded controls opened');
       });
@@ -342,7 +277,7 @@ describe('the page for keyboard and screen-reader users', () => {
 
   test('F6 moves from the screen to the controls and back; Tab in the screen is the program\'s',
     async () => {
-      await withPage({ viewport: { width: 1280, height: 720 } }, async (page) => {
+      await withPage(shared, { viewport: { width: 1280, height: 720 } }, async (page) => {
         const focused = () => page.evaluate(() => document.activeElement.id);
         assert.equal(await focused(), 'screen');
         assert.match(await page.textContent('#focus-hint'), /F6/);
@@ -367,12 +302,12 @@ describe('the page for keyboard and screen-reader users', () => {
         assert.equal(await focused(), 'download-budget');
         await page.keyboard.press('F6');
         assert.equal(await focused(), 'screen');
-        await assertCanvasIs(page, headlessRun('{Shift}1{Tab}'));
+        await assertCanvasMatches(page, headlessRun('{Shift}1{Tab}'));
       });
     });
 
   test('every control has a name and the canvas says how to leave it', async () => {
-    await withPage({ viewport: { width: 1280, height: 720 } }, async (page) => {
+    await withPage(shared, { viewport: { width: 1280, height: 720 } }, async (page) => {
       const unnamed = await page.evaluate(() => [...document.querySelectorAll('button')]
         .filter((button) => !(button.getAttribute('aria-label') || button.textContent.trim()))
         .map((button) => button.outerHTML));
@@ -396,7 +331,7 @@ describe('the browser\'s own keys', () => {
   }
 
   test('zoom and Meta combinations are neither stopped nor typed', async () => {
-    await withPage({ viewport: { width: 1280, height: 720 } }, async (page) => {
+    await withPage(shared, { viewport: { width: 1280, height: 720 } }, async (page) => {
       await typeKeys(page, '{Shift}112');
       await watchDefaults(page);
       const browserKeys = ['Control+Minus', 'Control+Equal', 'Control+Shift+Equal', 'Control+0',
@@ -409,7 +344,7 @@ describe('the browser\'s own keys', () => {
       const stopped = await page.evaluate(() => window.stopped);
       assert.equal(stopped.length, browserKeys.length);
       assert.deepEqual(stopped.filter((entry) => entry.endsWith(':true')), []);
-      await assertCanvasIs(page, headlessRun('{Shift}112'));
+      await assertCanvasMatches(page, headlessRun('{Shift}112'));
       // The program's own keys are still stopped.
       await page.keyboard.press('3');
       await page.keyboard.press('Control+a');
@@ -420,7 +355,7 @@ describe('the browser\'s own keys', () => {
 
   test('Ctrl+C copies text selected in the printout, and is the program\'s otherwise',
     async () => {
-      await withPage({ viewport: { width: 1280, height: 900 } }, async (page) => {
+      await withPage(shared, { viewport: { width: 1280, height: 900 } }, async (page) => {
         await typeKeys(page, `${negativeWeekAtMenu}4{Shift}1`);
         await watchDefaults(page);
         await page.evaluate(() => {
@@ -432,7 +367,7 @@ describe('the browser\'s own keys', () => {
         await page.keyboard.press('Control+c');
         await settle(page);
         const screen = headlessRun(`${negativeWeekAtMenu}4{Shift}1`);
-        await assertCanvasIs(page, screen);
+        await assertCanvasMatches(page, screen);
         await page.evaluate(() => window.getSelection().removeAllRanges());
         await page.keyboard.press('Control+c');
         await settle(page);
@@ -444,9 +379,9 @@ describe('the browser\'s own keys', () => {
 describe('the first screen before the stored budget is read', () => {
   test('OPEN BUDGET typed at once waits for the stored budget and shows it', async () => {
     const expected = headlessRun('{Shift}2', { budget: headlessRun(saved).budget });
-    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const context = await shared.browser.newContext({ viewport: { width: 1280, height: 720 } });
     try {
-      const first = await openPage(context, server.url);
+      const first = await openPage(context, shared.server.url);
       await typeKeys(first, saved);
       await first.close();
       // Every opening of the browser's database is held back a second, as on a slow disk: the
@@ -466,10 +401,10 @@ describe('the first screen before the stored budget is read', () => {
           return held;
         };
       });
-      const page = await openPage(context, server.url);
+      const page = await openPage(context, shared.server.url);
       assert.equal(await page.evaluate(() => Module.page.filesLoaded()), false);
       await typeKeys(page, '{Shift}2');
-      await assertCanvasIs(page, expected);
+      await assertCanvasMatches(page, expected);
       assert.deepEqual(page.failures, []);
     } finally {
       await context.close();
@@ -483,7 +418,7 @@ describe('installed and offline', () => {
     const profile = mkdtempSync(join(tmpdir(), 'quillfern-profile-'));
     const context = await launchPersistentBrowser(profile);
     try {
-      const page = await openPage(context, server.url);
+      const page = await openPage(context, shared.server.url);
       await page.evaluate(() => navigator.serviceWorker.ready);
       const session = await context.newCDPSession(page);
       const manifest = await session.send('Page.getAppManifest');
@@ -499,7 +434,7 @@ describe('installed and offline', () => {
 
   test('a reload offline opens the program with its stored budget', async () => {
     const expected = headlessRun('{Shift}2', { budget: headlessRun(saved).budget });
-    await withPage({ viewport: { width: 1280, height: 720 } }, async (page, context) => {
+    await withPage(shared, { viewport: { width: 1280, height: 720 } }, async (page, context) => {
       // The service worker has taken its copy of the site and answers the page.
       await page.evaluate(() => navigator.serviceWorker.ready);
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
@@ -508,7 +443,7 @@ describe('installed and offline', () => {
       await page.reload();
       await settle(page);
       await typeKeys(page, '{Shift}2');
-      await assertCanvasIs(page, expected);
+      await assertCanvasMatches(page, expected);
       await context.setOffline(false);
     });
   });

@@ -2,45 +2,18 @@
 // the computer is no budget, when the page is closed with work unsaved, when the program ends
 // and keeps it in BUDGET.SAV, and when two tabs hold it: screens and bytes against the headless
 // program where it shows the same, the page's notices where the browser differs.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import {
-  canvasIndices, headlessRun, launchBrowser, openBudgetFile, openPage, screenDifference,
-  screenText, serveSite, settle, typeKeys,
+  assertCanvasMatches, canvasIndices, headlessRun, openBudgetFile, openPage, screenText,
+  servedSiteAndBrowser, settle, typeKeys, withPage,
 } from './harness.mjs';
 import { negativeWeek, negativeWeekAtMenu, saved } from './sessions.mjs';
 
-let server;
-let browser;
+const shared = servedSiteAndBrowser();
 
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-async function withPage(run, options) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 900 } });
-  try {
-    const page = await openPage(context, server.url, options);
-    await run(page, context);
-    assert.deepEqual(page.failures, []);
-  } finally {
-    await context.close();
-  }
-}
-
-async function assertSameScreen(page, expected) {
-  const actual = await canvasIndices(page, expected.screen.palette);
-  const difference = screenDifference(actual, expected.screen.indices);
-  assert.equal(difference, null, `${difference}\nthe canvas:\n${screenText(actual)}\n` +
-    `the headless screen:\n${screenText(expected.screen.indices)}`);
-}
+const pageSize = { viewport: { width: 800, height: 900 } };
 
 async function canvasText(page) {
   return screenText(await canvasIndices(page, headlessRun('').screen.palette));
@@ -67,7 +40,7 @@ describe('a browser that will not keep the budget', () => {
       beforeLoad: async (page) => {
         const session = await page.context().newCDPSession(page);
         await session.send('Storage.overrideQuotaForOrigin',
-          { origin: server.url.replace(/\/$/, ''), quotaSize: 1 });
+          { origin: shared.server.url.replace(/\/$/, ''), quotaSize: 1 });
       },
     },
     {
@@ -92,8 +65,8 @@ describe('a browser that will not keep the budget', () => {
   for (const fault of faults) {
     test(`with ${fault.name}: the notice says so at load, SAVE BUDGET reports Disk full and ` +
       'offers the sheet, and the program goes on', async () => {
-      await withPage(async (page) => {
-        await assertSameScreen(page, headlessRun(''));
+      await withPage(shared, pageSize, async (page) => {
+        await assertCanvasMatches(page, headlessRun(''));
         await page.waitForSelector('#notice .notice-item[data-kind="storage"]');
         const said = await noticeText(page, 'storage');
         assert.match(said, /not keeping/);
@@ -123,22 +96,22 @@ describe('a browser that will not keep the budget', () => {
 
   test('after OPEN BUDGET a refused save comes back to the menu, as a full disk does', async () => {
     const keys = `{Shift}2${negativeWeekAtMenu.slice('{Shift}'.length)}3 `;
-    await withPage(async (page) => {
+    await withPage(shared, pageSize, async (page) => {
       await typeKeys(page, keys);
-      await assertSameScreen(page, headlessRun(keys, { diskFull: true }));
+      await assertCanvasMatches(page, headlessRun(keys, { diskFull: true }));
       const menu = await canvasText(page);
       assert.match(menu, /SAVE BUDGET failed: Disk full/);
       assert.match(menu, /BUDGET\.DAT is as it was; the sheet is not saved\./);
       assert.match(await noticeText(page, 'save'), /Disk full/);
       await typeKeys(page, '1');
-      await assertSameScreen(page, headlessRun(`${keys}1`, { diskFull: true }));
+      await assertCanvasMatches(page, headlessRun(`${keys}1`, { diskFull: true }));
     }, { beforeLoad: faults[0].beforeLoad });
   });
 });
 
 describe('a browser with little room left', () => {
   test('the notice says so at load, and SAVE BUDGET still keeps the budget', async () => {
-    await withPage(async (page) => {
+    await withPage(shared, pageSize, async (page) => {
       await page.waitForSelector('#notice .notice-item[data-kind="storage"]');
       assert.match(await noticeText(page, 'storage'), /little room left/);
       await typeKeys(page, saved);
@@ -146,7 +119,7 @@ describe('a browser with little room left', () => {
       await page.reload();
       await settle(page);
       await typeKeys(page, '{Shift}2');
-      await assertSameScreen(page, headlessRun('{Shift}2', { budget: savedBudget() }));
+      await assertCanvasMatches(page, headlessRun('{Shift}2', { budget: savedBudget() }));
     }, {
       // Chromium's estimate leaves an overridden quota out, so the estimate itself is set.
       beforeLoad: (page) => page.addInitScript(() => {
@@ -159,7 +132,7 @@ describe('a browser with little room left', () => {
 describe('a browser whose storage fills after a save', () => {
   test('a refused save keeps the stored budget as it was and leaves no temporary file',
     async () => {
-      await withPage(async (page) => {
+      await withPage(shared, pageSize, async (page) => {
         await typeKeys(page, saved);
         // Chromium lets an origin that already has a database write a few more bytes past an
         // overridden quota, so a full storage is its refusal of every write.
@@ -176,7 +149,7 @@ describe('a browser whose storage fills after a save', () => {
           (name) => name.startsWith('BUDGET'))), ['BUDGET.DAT']);
         assert.deepEqual((await downloaded(page, '#download-budget')).bytes, savedBudget());
         await typeKeys(page, '2');
-        await assertSameScreen(page, headlessRun('{Shift}2', { budget: savedBudget() }));
+        await assertCanvasMatches(page, headlessRun('{Shift}2', { budget: savedBudget() }));
       });
     });
 });
@@ -207,7 +180,7 @@ describe('a BUDGET.DAT opened from the computer', () => {
   ];
   for (const file of refused) {
     test(`${file.name} is refused and the stored budget stays`, async () => {
-      await withPage(async (page) => {
+      await withPage(shared, pageSize, async (page) => {
         await typeKeys(page, saved);
         await page.setInputFiles('#budget-file',
           { name: 'chosen.dat', mimeType: 'application/octet-stream', buffer: file.bytes });
@@ -220,14 +193,14 @@ describe('a BUDGET.DAT opened from the computer', () => {
         assert.deepEqual(await downloaded(page, '#download-budget'),
           { name: 'BUDGET.DAT', bytes: savedBudget() });
         await typeKeys(page, '2');
-        await assertSameScreen(page, headlessRun('{Shift}2', { budget: savedBudget() }));
+        await assertCanvasMatches(page, headlessRun('{Shift}2', { budget: savedBudget() }));
       });
     });
   }
 
   test('a budget replaces the stored one only when agreed, and the one replaced stays as ' +
     'BUDGET.BAK', async () => {
-    await withPage(async (page) => {
+    await withPage(shared, pageSize, async (page) => {
       await typeKeys(page, saved);
       assert.equal(await page.isVisible('#download-backup'), false);
       await page.setInputFiles('#budget-file',
@@ -241,7 +214,7 @@ describe('a BUDGET.DAT opened from the computer', () => {
       assert.deepEqual(await downloaded(page, '#download-backup'),
         { name: 'BUDGET.BAK', bytes: savedBudget() });
       await typeKeys(page, '2');
-      await assertSameScreen(page, headlessRun('{Shift}2', { budget: whole }));
+      await assertCanvasMatches(page, headlessRun('{Shift}2', { budget: whole }));
 
       await page.reload();
       await settle(page);
@@ -277,7 +250,7 @@ describe('unsaved work', () => {
   ];
   for (const { name, keys, asks } of cases) {
     test(`closing the page with ${name} ${asks ? 'asks first' : 'asks nothing'}`, async () => {
-      await withPage(async (page) => {
+      await withPage(shared, pageSize, async (page) => {
         await typeKeys(page, keys);
         assert.equal(await asksBeforeClosing(page), asks);
       });
@@ -286,7 +259,7 @@ describe('unsaved work', () => {
 
   test('the end after a break keeps the sheet in BUDGET.SAV, to download or use as BUDGET.DAT',
     async () => {
-      await withPage(async (page) => {
+      await withPage(shared, pageSize, async (page) => {
         await typeKeys(page, `${negativeWeek}{Ctrl+Break}x`);
         assert.equal(await page.isVisible('#ended-recovery'), true);
         assert.match(await page.textContent('#ended-recovery'), /kept in BUDGET\.SAV/);
@@ -299,12 +272,12 @@ describe('unsaved work', () => {
         await page.click('#start-again');
         await settle(page);
         await typeKeys(page, '{Shift}2');
-        await assertSameScreen(page, headlessRun('{Shift}2', { budget: savedBudget() }));
+        await assertCanvasMatches(page, headlessRun('{Shift}2', { budget: savedBudget() }));
       });
     });
 
   test('the end after a break with nothing unsaved names no BUDGET.SAV', async () => {
-    await withPage(async (page) => {
+    await withPage(shared, pageSize, async (page) => {
       await typeKeys(page, '{Shift}1{Ctrl+Break}x');
       assert.equal(await page.isVisible('#ended'), true);
       assert.equal(await page.isVisible('#ended-recovery'), false);
@@ -315,7 +288,7 @@ describe('unsaved work', () => {
 describe('two tabs of one browser', () => {
   test('the second says the budget is open elsewhere, reads what the first saves, saves only ' +
     'once it has taken the budget over', async () => {
-    const context = await browser.newContext({ viewport: { width: 800, height: 900 } });
+    const context = await shared.browser.newContext(pageSize);
     // A tab in the background draws its frames once a second: the one typed in is brought
     // to the front.
     const typeIn = async (page, keys) => {
@@ -323,8 +296,8 @@ describe('two tabs of one browser', () => {
       await typeKeys(page, keys);
     };
     try {
-      const first = await openPage(context, server.url);
-      const second = await openPage(context, server.url);
+      const first = await openPage(context, shared.server.url);
+      const second = await openPage(context, shared.server.url);
       await second.waitForSelector('#notice .notice-item[data-kind="writer"]');
       assert.match(await noticeText(second, 'writer'), /open in another tab/);
       assert.equal(await first.isVisible('#notice .notice-item[data-kind="writer"]'), false);
@@ -332,7 +305,7 @@ describe('two tabs of one browser', () => {
       // OPEN BUDGET in the second reads what the first saved after both were loaded.
       await typeIn(first, saved);
       await typeIn(second, '{Shift}2');
-      await assertSameScreen(second, headlessRun('{Shift}2', { budget: savedBudget() }));
+      await assertCanvasMatches(second, headlessRun('{Shift}2', { budget: savedBudget() }));
 
       // Its own save is refused as a file another program holds, and the menu comes back.
       const change = '16{Enter}2000{Enter}0{Enter}3';
@@ -349,7 +322,7 @@ describe('two tabs of one browser', () => {
       const changed = headlessRun(`{Shift}2${change}`, { budget: savedBudget() }).budget;
       assert.deepEqual((await downloaded(second, '#download-budget')).bytes, changed);
       await typeIn(first, '2');
-      await assertSameScreen(first, headlessRun('{Shift}2', { budget: changed }));
+      await assertCanvasMatches(first, headlessRun('{Shift}2', { budget: changed }));
       await typeIn(first, '0{Enter}3');
       assert.match(await noticeText(first, 'save'), /Permission denied/);
       assert.deepEqual([...first.failures, ...second.failures], []);
@@ -360,10 +333,10 @@ describe('two tabs of one browser', () => {
 
   test('a recovery file the first keeps at its end is not replaced by the second\'s',
     async () => {
-      const context = await browser.newContext({ viewport: { width: 800, height: 900 } });
+      const context = await shared.browser.newContext(pageSize);
       try {
-        const first = await openPage(context, server.url);
-        const second = await openPage(context, server.url);
+        const first = await openPage(context, shared.server.url);
+        const second = await openPage(context, shared.server.url);
         await first.bringToFront();
         await typeKeys(first, `${negativeWeekAtMenu}0`);
         assert.match(await first.textContent('#ended-recovery'), /kept in BUDGET\.SAV/);
