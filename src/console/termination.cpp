@@ -36,11 +36,7 @@ void Termination::fatalError(const RunTimeError& error) {
     terminateProgram(KeyPrompt::show);
 }
 
-void Termination::endProgram() {
-    terminateProgram(KeyPrompt::skip);
-}
-
-int Termination::finishProgram() {
+int Termination::endProgram() {
     endRun(KeyPrompt::skip);
     return 0;
 }

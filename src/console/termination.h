@@ -1,8 +1,9 @@
 // The end of the program and the one error trap. A numbered error either fires the armed
 // `ErrorTrap` (the running operation is abandoned, the file channel freed, and the main menu
 // starts again) or is fatal: a one-line report, the key prompt, and the end. The normal end, the
-// fatal end and the end after a break share terminateProgram, which closes every open resource
-// and leaves the process with status 0; the host ending the run (the window closed, a signal) is
+// fatal end and the end after a break share one sequence, which closes every open resource and
+// ends the run with status 0: the normal end returns the status, the others leave by ProgramExit
+// from terminateProgram; the host ending the run (the window closed, a signal) is
 // ended here too, by shutDown. Every end, the person's own choice among them, runs the end-of-run
 // task, which keeps the work that would be lost, and the report lines shown are kept so that the
 // top level can repeat them once the display is gone.
@@ -83,12 +84,10 @@ class Termination {
 
     // The fatal report of `error` at the text cursor, then terminateProgram with the key prompt.
     [[noreturn]] void fatalError(const RunTimeError& error);
-    // The normal end: no report, no prompt.
-    [[noreturn]] void endProgram();
-    // The normal end as endProgram, for a caller that returns the exit status itself: the
-    // program's top level is reached without an exception, whose unwinding is most of the cost
-    // of ending.
-    int finishProgram();
+    // The normal end: no report, no prompt; returns the exit status for the caller to hand back
+    // to the top level, which it reaches without an exception, whose unwinding would be most of
+    // the cost of ending.
+    int endProgram();
     // "*Break*" at the cursor, then terminateProgram with the key prompt.
     [[noreturn]] void breakProgram();
     // The key prompt is asked for by exactly the ends the person did not choose.

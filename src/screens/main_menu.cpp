@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "files/budget_file.h"
 #include "operations/open_budget.h"
@@ -143,35 +144,55 @@ void pollMenuKey(Program& program) {
     }
 }
 
+// The operation a menu key starts, which a failure it ends in names; none for EXIT and for the
+// keys that only draw the menu again.
+MenuOperation operationOfKey(const TextString& key) {
+    static constexpr std::array<std::pair<std::string_view, MenuOperation>, 5> operations{{
+        {"1", MenuOperation::newBudget},
+        {"2", MenuOperation::openBudget},
+        {"3", MenuOperation::saveBudget},
+        {"4", MenuOperation::printBudget},
+        {"9", MenuOperation::help},
+    }};
+    for (const auto& [operationKey, operation] : operations) {
+        if (key == operationKey) return operation;
+    }
+    return MenuOperation::none;
+}
+
 // The exit status once the key has ended the program, else nothing.
 std::optional<int> dispatch(Program& program) {
     Console& console = program.console;
     const TextString& key = program.menuKey;
-    program.running = MenuOperation::none;
-    if (key == "1") {
-        program.running = MenuOperation::newBudget;
-        newBudget(console, program.sheet, program.dialogue);
-    } else if (key == "2") {
-        program.running = MenuOperation::openBudget;
-        program.sheetBeforeOpen.record(program.sheet);
-        loadBudget(console, program.sheet, program.channel, program.trap, program.dialogue,
-                   program.stored);
-    } else if (key == "3") {
-        program.running = MenuOperation::saveBudget;
-        saveBudget(console, program.sheet, program.channel, program.stored);
-    } else if (key == "4") {
-        program.running = MenuOperation::printBudget;
-        printBudget(console, program.sheet, program.printer);
-    } else if (key == "9") {
-        program.running = MenuOperation::help;
-        if (program.findInstalledHelpFiles != nullptr) {
-            program.installedHelpFiles = program.findInstalledHelpFiles();
-            program.findInstalledHelpFiles = nullptr;
-        }
-        showHelp(console, program.channel, program.interpreter, program.installedHelpFiles);
-    } else if (key == "0") {
-        showExitScreen(console);
-        return program.termination.finishProgram();
+    program.running = operationOfKey(key);
+    switch (program.running) {
+        case MenuOperation::newBudget:
+            newBudget(console, program.sheet, program.dialogue);
+            break;
+        case MenuOperation::openBudget:
+            program.sheetBeforeOpen.record(program.sheet);
+            loadBudget(console, program.sheet, program.channel, program.trap, program.dialogue,
+                       program.stored);
+            break;
+        case MenuOperation::saveBudget:
+            saveBudget(console, program.sheet, program.channel, program.stored);
+            break;
+        case MenuOperation::printBudget:
+            printBudget(console, program.sheet, program.printer);
+            break;
+        case MenuOperation::help:
+            if (program.findInstalledHelpFiles != nullptr) {
+                program.installedHelpFiles = program.findInstalledHelpFiles();
+                program.findInstalledHelpFiles = nullptr;
+            }
+            showHelp(console, program.channel, program.interpreter, program.installedHelpFiles);
+            break;
+        case MenuOperation::none:
+            if (key == "0") {
+                showExitScreen(console);
+                return program.termination.endProgram();
+            }
+            break;
     }
     return std::nullopt;
 }

@@ -88,14 +88,7 @@ struct ProgramEnd {
         files.files[budgetFileName] = previousBudget();
     }
 
-    void end() {
-        try {
-            termination.endProgram();
-        } catch (const ProgramExit&) {
-            return;
-        }
-        ADD_FAILURE() << "the end returned";
-    }
+    void end() { termination.endProgram(); }
 
     FaultyFileService files;
     FaultyPrinterPort printerPort;

@@ -193,7 +193,7 @@ TEST(KeyPrompt, ScriptThatRunsOutAtThePromptEndsTheRun) {
 TEST(EndProgram, NoReportNoPromptDisplayRestored) {
     Ending ending("x");
     ending.console.printText("Goodbye", PrintEnd::newline);
-    const int status = ending.finish([&] { ending.termination.endProgram(); });
+    const int status = ending.termination.endProgram();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ending.termination.errorCode(), 0);
     EXPECT_EQ(rowsOf(ending.screen(), 1, 3), "Goodbye\n\n\n");
@@ -237,7 +237,7 @@ TEST(CloseAtEnd, EveryResourceIsClosedOnceEvenAfterAFailure) {
     FakeResource printer;
     ending.termination.registerResource(failing);
     ending.termination.registerResource(printer);
-    ending.finish([&] { ending.termination.endProgram(); });
+    ending.termination.endProgram();
     ending.termination.closeResources();
     EXPECT_EQ(failing.closings, 1);
     EXPECT_EQ(printer.closings, 1);
