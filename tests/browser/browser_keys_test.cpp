@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "console/typed_text.h"
 
 namespace quillfern {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/keys.h"
+#include "console/typed_text.h"
 
 namespace quillfern {
 namespace {
@@ -265,7 +266,7 @@ TEST(WindowKeys, TextInputBecomesCodePage437) {
     };
     for (const auto& testCase : cases) {
         std::vector<std::string> codes;
-        for (const KeyPress& press : pressesOfText(testCase.utf8)) codes.push_back(press.code);
+        for (const KeyPress& press : pressesOfTypedText(testCase.utf8)) codes.push_back(press.code);
         EXPECT_EQ(codes, testCase.expected) << testCase.utf8;
     }
 }

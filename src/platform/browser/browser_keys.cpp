@@ -6,7 +6,6 @@
 
 #include "console/cp437.h"
 #include "console/keys.h"
-#include "console/utf8.h"
 
 namespace quillfern {
 
@@ -151,21 +150,6 @@ bool browserKeeps(const BrowserKeyEvent& event) {
 
 bool programTakes(const KeyPress& press) {
     return !press.code.empty() || press.breakRequest;
-}
-
-std::vector<KeyPress> pressesOfTypedText(std::string_view utf8) {
-    std::vector<KeyPress> presses;
-    while (!utf8.empty()) {
-        const Utf8Step step = decodeUtf8(utf8);
-        // The page hands over whole characters; a cut-off one at the end is no character.
-        if (step.status == Utf8Status::incomplete) break;
-        utf8.remove_prefix(step.length);
-        if (step.status == Utf8Status::invalid) continue;
-        if (auto code = unicodeToCp437(step.character); code && *code >= 0x20) {
-            presses.push_back(keys::ordinaryKey(*code));
-        }
-    }
-    return presses;
 }
 
 }  // namespace quillfern

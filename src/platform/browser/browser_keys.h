@@ -40,9 +40,4 @@ KeyPress pressOfKeyboardEvent(const BrowserKeyEvent& event);
 // Whether the program takes this press, so the browser must not act on the key as well.
 bool programTakes(const KeyPress& press);
 
-// Text typed without key events, as UTF-8: a press for each character that code page 437 has
-// (printable ones only; the page sends Enter and the other named keys as keys). Refused bytes
-// and characters code page 437 lacks give nothing.
-std::vector<KeyPress> pressesOfTypedText(std::string_view utf8);
-
 }  // namespace quillfern

@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/palette.h"
+#include "console/typed_text.h"
 #include "platform/os/clock.h"
 #include "platform/os/host_signals.h"
 #include "platform/os/input_host.h"
@@ -372,7 +373,7 @@ class WindowHost : public InputHost {
                     if (presses.empty()) ready().push_back(KeyPress{});
                     for (const KeyPress& press : presses) ready().push_back(press);
                 } else if (followingText_ == FollowingText::keep) {
-                    for (const KeyPress& press : pressesOfText(event.text.text))
+                    for (const KeyPress& press : pressesOfTypedText(event.text.text))
                         ready().push_back(press);
                 }
                 break;

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "console/cp437.h"
 #include "console/keys.h"
-#include "console/utf8.h"
+#include "console/typed_text.h"
 
 namespace quillfern {
 
@@ -159,34 +158,8 @@ KeyDownOutcome pressOfKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod
     return {std::nullopt, text};
 }
 
-namespace {
-
-// The code page 437 code of each character of UTF-8 text, or nothing for one it lacks.
-std::vector<std::optional<unsigned char>> codesOfText(std::string_view utf8) {
-    std::vector<std::optional<unsigned char>> codes;
-    while (!utf8.empty()) {
-        const Utf8Step step = decodeUtf8(utf8);
-        // Text input comes in whole characters; a cut-off one at the end is no character.
-        if (step.status == Utf8Status::incomplete) break;
-        utf8.remove_prefix(step.length);
-        if (step.status == Utf8Status::invalid) continue;  // refused bytes are no character
-        codes.push_back(unicodeToCp437(step.character));
-    }
-    return codes;
-}
-
-}  // namespace
-
-std::vector<KeyPress> pressesOfText(std::string_view utf8) {
-    std::vector<KeyPress> presses;
-    for (const auto& code : codesOfText(utf8)) {
-        if (code && *code >= 0x20) presses.push_back(keys::ordinaryKey(*code));
-    }
-    return presses;
-}
-
 bool textLacksCharacter(std::string_view utf8) {
-    const auto codes = codesOfText(utf8);
+    const auto codes = codesOfTypedText(utf8);
     return std::any_of(codes.begin(), codes.end(), [](const auto& code) { return !code; });
 }
 
@@ -200,7 +173,7 @@ std::vector<KeyPress> pressesOfAltGraphText(const KeyPress& press, SDL_Keycode k
     // reads the keyboard afresh when the window gains focus, so a blank typed just before AltGr
     // went down can arrive with AltGr held.
     if (ownCharacter && !press.code.empty()) return {press};
-    return pressesOfText(utf8);
+    return pressesOfTypedText(utf8);
 }
 
 }  // namespace quillfern

@@ -34,9 +34,6 @@ struct KeyDownOutcome {
 
 KeyDownOutcome pressOfKeyDown(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers);
 
-// One press for each character of a text input event that code page 437 has.
-std::vector<KeyPress> pressesOfText(std::string_view utf8);
-
 // Whether text input holds a character code page 437 lacks, which the window refuses with the
 // bell, as a refused key is.
 bool textLacksCharacter(std::string_view utf8);
