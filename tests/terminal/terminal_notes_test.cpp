@@ -50,12 +50,17 @@ TEST(TerminalNotes, NoControlCharacterOfAPathOrACommandReachesTheTerminalRaw) {
          {"1", "1650\r"},
          SIGTERM,
          "{directory}/BUDGET.SAV"},
+        // The command reads the whole printout with the shell's own commands (nothing is on the
+        // search path), so that it fails only as the program ends and closes the printer, never
+        // with a broken pipe halfway, which would be a fatal report awaiting a key.
         {"a print command's complaint",
-         {"--printer=|cat >/dev/null; printf 'x\\033]0;owned\\007\\233[2J\\n' >&2; exit 1"},
+         {"--printer=|while read -r line; do :; done; printf 'x\\033]0;owned\\007\\233[2J\\n' "
+          ">&2; exit 1"},
          {"4", "0"},
          0,
-         "quillfern: print command \"cat >/dev/null; printf 'x\\033]0;owned\\007\\233[2J\\n' "
-         ">&2; exit 1\" failed (exit status 1): x\\x1B]0;owned\\x07\\x9B[2J\r\n"},
+         "quillfern: print command \"while read -r line; do :; done; printf "
+         "'x\\033]0;owned\\007\\233[2J\\n' >&2; exit 1\" failed (exit status 1): "
+         "x\\x1B]0;owned\\x07\\x9B[2J\r\n"},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -79,7 +84,7 @@ TEST(TerminalNotes, NoControlCharacterOfAPathOrACommandReachesTheTerminalRaw) {
             terminal.settle();
         }
         if (testCase.endSignal != 0) terminal.signal(testCase.endSignal);
-        terminal.waitForExit();
+        ASSERT_NE(terminal.waitForExit(), -1) << terminal.output();
 
         const std::string notes = afterTheScreen(terminal.output());
         std::string expected = testCase.note;
