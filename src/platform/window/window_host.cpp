@@ -128,8 +128,8 @@ class WindowHost : public InputHost {
             Console::height * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return false;
         sdl().SDL_SetWindowMinimumSize(window_, Console::width / 4, Console::height / 4);
-        xConnection_ = xConnectionOf(window_);
-        xMayHoldEvents_ = true;
+        xConnection_ = XConnection::of(window_);
+        xEvents_ = XEvents::toRead;
         SDL_DisplayMode mode{};
         const int display = sdl().SDL_GetWindowDisplayIndex(window_);
         const int refreshRate =
@@ -181,7 +181,7 @@ class WindowHost : public InputHost {
         staging_ = nullptr;
         if (window_ != nullptr) sdl().SDL_DestroyWindow(window_);
         window_ = nullptr;
-        xConnection_ = -1;
+        xConnection_ = XConnection{};
         console_ = nullptr;
     }
 
@@ -249,7 +249,7 @@ class WindowHost : public InputHost {
     }
 
     void toggleFullScreen() {
-        xMayHoldEvents_ = true;
+        xEvents_ = XEvents::toRead;
         fullScreen_ = !fullScreen_;
         sdl().SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         repaintAll_ = true;
@@ -269,7 +269,9 @@ class WindowHost : public InputHost {
     }
 
     void paint(Shading shading) {
-        xMayHoldEvents_ = true;
+        // Sending the frame waits for the server's reply, and Xlib keeps the events that came
+        // with it; showing the window waits for the server's events of its own.
+        xEvents_ = shown_ ? std::max(xEvents_, XEvents::perhapsHeld) : XEvents::toRead;
         if (!shown_) {
             sdl().SDL_ShowWindow(window_);
             shown_ = true;
@@ -391,24 +393,33 @@ class WindowHost : public InputHost {
 
     // Whether the system may have events SDL has yet to read. Reading them (SDL_PumpEvents) costs
     // several system calls, and the program looks for keys many times a key, so on X11 it is
-    // done only when the connection has data, or after SDL talked to the server and may have
-    // been handed events with its replies. Even the look at the connection is a system call,
-    // made four or five times a key: one is made at most every `lookInterval`, far below what a
-    // person can tell, and the wait's own poll of the connection sees anything sooner.
+    // done only when the connection has data, or when Xlib holds events it read with the
+    // replies to SDL's requests (asking it reads the connection twice, SDL's pump of an empty
+    // one four times). Even the look at the connection is a system call, made four or five times a
+    // key: one is made at most every `lookInterval`, far below what a person can tell, and the
+    // wait's own poll of the connection sees anything sooner. Reading the connection, or asking
+    // Xlib, is a look too.
     bool eventsMayWait() {
-        if (xConnection_ < 0 || xMayHoldEvents_) return true;
+        if (!xConnection_.open()) return true;
         const auto now = SteadyClock::now();
-        if (lastLook_ && now < *lastLook_ + lookInterval) return false;
+        if (xEvents_ == XEvents::taken) {
+            if (lastLook_ && now < *lastLook_ + lookInterval) return false;
+            lastLook_ = now;
+            pollfd connection{xConnection_.descriptor(), POLLIN, 0};
+            return poll(&connection, 1, 0) > 0;
+        }
         lastLook_ = now;
-        pollfd connection{xConnection_, POLLIN, 0};
-        return poll(&connection, 1, 0) > 0;
+        return xEvents_ == XEvents::toRead || xConnection_.eventsQueued();
+    }
+
+    // Takes into SDL's queue what the system sent, when it may have sent anything.
+    void takeEvents() {
+        if (eventsMayWait()) sdl().SDL_PumpEvents();
+        xEvents_ = XEvents::taken;
     }
 
     void collectInput() override {
-        if (eventsMayWait()) {
-            sdl().SDL_PumpEvents();
-            xMayHoldEvents_ = false;
-        }
+        takeEvents();
         SDL_Event event;
         while (sdl().SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
             handle(event);
@@ -416,7 +427,7 @@ class WindowHost : public InputHost {
         settleAltGraph();
         while (signals_.takeBreak()) ready().push_back(keys::breakKey());
         // On X11 the wait drains the signals' pipe when it wakes on it.
-        if (xConnection_ < 0) signals_.drainWake();
+        if (!xConnection_.open()) signals_.drainWake();
         if (signals_.shutdownRequested()) closing_ = true;
         showIfDue();
         if (closing_) throw HostShutdown{};
@@ -436,7 +447,7 @@ class WindowHost : public InputHost {
         const auto shorten = [&wait](std::chrono::milliseconds limit) {
             wait = wait ? std::min(*wait, limit) : limit;
         };
-        if (xConnection_ < 0)
+        if (!xConnection_.open())
             shorten(std::chrono::duration_cast<std::chrono::milliseconds>(signalCheckInterval));
         const auto now = SteadyClock::now();
         if (paintDue() && lastShown_) {
@@ -445,18 +456,15 @@ class WindowHost : public InputHost {
         }
         if (flashUntil_) shorten(std::chrono::ceil<std::chrono::milliseconds>(*flashUntil_ - now));
         const int milliseconds = wait ? static_cast<int>(std::max(*wait, 0ms).count()) : -1;
-        if (xConnection_ >= 0) {
-            // Painting waits for the server's replies, and Xlib keeps the events that came with
-            // them: those are taken first, so that anything new is unread on the connection.
-            if (xMayHoldEvents_) {
-                sdl().SDL_PumpEvents();
-                xMayHoldEvents_ = false;
-            }
+        if (xConnection_.open()) {
+            // The events Xlib holds are taken first, so that anything new is unread on the
+            // connection.
+            if (xEvents_ != XEvents::taken) takeEvents();
             if (sdl().SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
             std::array<pollfd, 2> sources{
-                {{xConnection_, POLLIN, 0}, {signals_.wakeDescriptor(), POLLIN, 0}}};
+                {{xConnection_.descriptor(), POLLIN, 0}, {signals_.wakeDescriptor(), POLLIN, 0}}};
             if (poll(sources.data(), sources.size(), milliseconds) > 0) {
-                if ((sources[0].revents & POLLIN) != 0) xMayHoldEvents_ = true;
+                if ((sources[0].revents & POLLIN) != 0) xEvents_ = XEvents::toRead;
                 if ((sources[1].revents & POLLIN) != 0) signals_.drainWake();
             }
             return;
@@ -466,8 +474,12 @@ class WindowHost : public InputHost {
     }
 
     HostSignals signals_;
-    int xConnection_ = -1;
-    bool xMayHoldEvents_ = true;
+    XConnection xConnection_;
+    // What of the X server's events SDL may have yet to read, from least to most: none; perhaps
+    // events Xlib read with the replies to SDL's requests, which it is asked about; events to be
+    // read as SDL does (the connection had data, or SDL waited for events of its own).
+    enum class XEvents { taken, perhapsHeld, toRead };
+    XEvents xEvents_ = XEvents::toRead;
     // When the X connection was last looked at for events without reading them.
     std::optional<SteadyClock::time_point> lastLook_;
     SDL_Window* window_ = nullptr;
