@@ -141,6 +141,7 @@ class WindowHost : public InputHost {
             std::chrono::duration<double>(1.0 / refreshRate));
         sdl().SDL_StartTextInput();
         changedBands_.fill(Span{});
+        bandsChanged_ = false;
         repaintAll_ = true;
         shown_ = false;
         console_ = nullptr;
@@ -203,12 +204,8 @@ class WindowHost : public InputHost {
             span = span.empty() ? changed
                                 : Span{std::min(span.left, changed.left),
                                        std::max(span.right, changed.right)};
+            bandsChanged_ = bandsChanged_ || !span.empty();
         }
-    }
-
-    bool anyBandChanged() const {
-        return std::any_of(changedBands_.begin(), changedBands_.end(),
-                           [](const Span& span) { return !span.empty(); });
     }
 
     void openAudio() {
@@ -230,13 +227,13 @@ class WindowHost : public InputHost {
         bell_ = BellKind::tone;
     }
 
-    bool paintDue() const { return repaintAll_ || resendAll_ || anyBandChanged(); }
+    bool paintDue() const { return repaintAll_ || resendAll_ || bandsChanged_; }
 
     // Shows the latest frame when it changed and a display refresh has passed since the last,
     // or at once when the program is about to sleep.
     enum class Pacing { refresh, beforeSleep };
     void showIfDue(Pacing pacing = Pacing::refresh) {
-        if (window_ == nullptr || console_ == nullptr) return;
+        if (window_ == nullptr || console_ == nullptr || (!flashUntil_ && !paintDue())) return;
         const auto now = SteadyClock::now();
         if (flashUntil_ && now >= *flashUntil_) {
             flashUntil_.reset();
@@ -292,19 +289,22 @@ class WindowHost : public InputHost {
         if (SDL_MUSTLOCK(canvas)) sdl().SDL_LockSurface(canvas);
         const PixelTarget pixels{static_cast<std::uint32_t*>(canvas->pixels), canvas->pitch / 4,
                                  canvas->w, canvas->h};
-        std::vector<SDL_Rect> rects;
+        const Console::Surface& frame = console_->surface();
+        std::array<SDL_Rect, bands> rects{};
+        int rectCount = 0;
         if (repaintAll_) {
-            painter_.paintAll(console_->surface(), layout_, shading, pixels);
+            painter_.paintAll(frame, layout_, shading, pixels);
         } else {
             for (int band = 0; band < bands; ++band) {
                 const Span& span = changedBands_[static_cast<std::size_t>(band)];
                 if (span.empty()) continue;
                 const PixelRect changed = painter_.paint(
-                    console_->surface(),
-                    {span.left, band * bandHeight, span.right - span.left, bandHeight}, layout_,
-                    shading, pixels);
-                if (!changed.empty())
-                    rects.push_back({changed.x, changed.y, changed.width, changed.height});
+                    frame, {span.left, band * bandHeight, span.right - span.left, bandHeight},
+                    layout_, shading, pixels);
+                if (!changed.empty()) {
+                    rects[static_cast<std::size_t>(rectCount++)] = {changed.x, changed.y,
+                                                                    changed.width, changed.height};
+                }
             }
         }
         if (SDL_MUSTLOCK(canvas)) sdl().SDL_UnlockSurface(canvas);
@@ -313,7 +313,8 @@ class WindowHost : public InputHost {
             if (whole) {
                 sdl().SDL_UpperBlit(canvas, nullptr, target, nullptr);
             } else {
-                for (SDL_Rect& rect : rects) {
+                for (int index = 0; index < rectCount; ++index) {
+                    SDL_Rect& rect = rects[static_cast<std::size_t>(index)];
                     SDL_Rect place = rect;
                     sdl().SDL_UpperBlit(canvas, &rect, target, &place);
                 }
@@ -321,11 +322,11 @@ class WindowHost : public InputHost {
         }
         if (whole) {
             sdl().SDL_UpdateWindowSurface(window_);
-        } else if (!rects.empty()) {
-            sdl().SDL_UpdateWindowSurfaceRects(window_, rects.data(),
-                                               static_cast<int>(rects.size()));
+        } else if (rectCount > 0) {
+            sdl().SDL_UpdateWindowSurfaceRects(window_, rects.data(), rectCount);
         }
         changedBands_.fill(Span{});
+        bandsChanged_ = false;
         repaintAll_ = false;
         resendAll_ = false;
     }
@@ -449,12 +450,14 @@ class WindowHost : public InputHost {
         };
         if (!xConnection_.open())
             shorten(std::chrono::duration_cast<std::chrono::milliseconds>(signalCheckInterval));
-        const auto now = SteadyClock::now();
         if (paintDue() && lastShown_) {
-            shorten(
-                std::chrono::ceil<std::chrono::milliseconds>(*lastShown_ + frameInterval_ - now));
+            shorten(std::chrono::ceil<std::chrono::milliseconds>(*lastShown_ + frameInterval_ -
+                                                                 SteadyClock::now()));
         }
-        if (flashUntil_) shorten(std::chrono::ceil<std::chrono::milliseconds>(*flashUntil_ - now));
+        if (flashUntil_) {
+            shorten(
+                std::chrono::ceil<std::chrono::milliseconds>(*flashUntil_ - SteadyClock::now()));
+        }
         const int milliseconds = wait ? static_cast<int>(std::max(*wait, 0ms).count()) : -1;
         if (xConnection_.open()) {
             // The events Xlib holds are taken first, so that anything new is unread on the
@@ -496,6 +499,7 @@ class WindowHost : public InputHost {
     // and so only just after it presented a frame.
     const Console* console_ = nullptr;
     std::array<Span, bands> changedBands_{};
+    bool bandsChanged_ = false;
     bool repaintAll_ = false;
     bool resendAll_ = false;
     std::optional<SteadyClock::time_point> lastShown_;

@@ -92,18 +92,23 @@ PixelRect PicturePainter::paintWhole(const Console::Surface& frame, const PixelR
     const int left = layout.area.x + source.x * scale;
     const int top = layout.area.y + source.y * scale;
     const int width = source.width * scale;
+    // The shading's colours in a table of the function's own: the window's pixels could share
+    // memory with a member as far as the compiler knows, which would be read again for each pixel.
+    std::array<std::uint32_t, 16> shaded{};
+    for (std::size_t index = 0; index < shaded.size(); ++index) {
+        shaded[index] = pixelOf_[(index ^ flip) & 15];
+    }
     for (int y = 0; y < source.height; ++y) {
         const std::uint8_t* pixels =
             &frame[static_cast<std::size_t>((source.y + y) * screenWidth + source.x)];
         std::uint32_t* first = rowOf(target, top + y * scale) + left;
         if (scale == 1) {
-            for (int x = 0; x < source.width; ++x) first[x] = pixelOf_[(pixels[x] ^ flip) & 15];
+            for (int x = 0; x < source.width; ++x) first[x] = shaded[pixels[x] & 15];
             continue;
         }
         std::uint32_t* out = first;
-        for (int x = 0; x < source.width; ++x) {
-            out = std::fill_n(out, scale, pixelOf_[(pixels[x] ^ flip) & 15]);
-        }
+        for (int x = 0; x < source.width; ++x)
+            out = std::fill_n(out, scale, shaded[pixels[x] & 15]);
         for (int repeat = 1; repeat < scale; ++repeat) {
             std::memcpy(rowOf(target, top + y * scale + repeat) + left, first,
                         static_cast<std::size_t>(width) * sizeof(std::uint32_t));
