@@ -399,18 +399,21 @@ class WindowHost : public InputHost {
     // one four times). Even the look at the connection is a system call, made four or five times a
     // key: one is made at most every `lookInterval`, far below what a person can tell, and the
     // wait's own poll of the connection sees anything sooner. Reading the connection, or asking
-    // Xlib, is a look too.
+    // Xlib, is a look too; the clock is read at the first call after it rather than at it, which
+    // comes a moment later, so that a key's reading of the clock is one or two calls.
     bool eventsMayWait() {
         if (!xConnection_.open()) return true;
-        const auto now = SteadyClock::now();
-        if (xEvents_ == XEvents::taken) {
-            if (lastLook_ && now < *lastLook_ + lookInterval) return false;
-            lastLook_ = now;
-            pollfd connection{xConnection_.descriptor(), POLLIN, 0};
-            return poll(&connection, 1, 0) > 0;
+        if (xEvents_ != XEvents::taken) {
+            lastLook_.reset();
+            return xEvents_ == XEvents::toRead || xConnection_.eventsQueued();
         }
+        const auto now = SteadyClock::now();
+        const bool due = lastLook_ && now >= *lastLook_ + lookInterval;
+        if (lastLook_ && !due) return false;
         lastLook_ = now;
-        return xEvents_ == XEvents::toRead || xConnection_.eventsQueued();
+        if (!due) return false;
+        pollfd connection{xConnection_.descriptor(), POLLIN, 0};
+        return poll(&connection, 1, 0) > 0;
     }
 
     // Takes into SDL's queue what the system sent, when it may have sent anything.
@@ -483,7 +486,8 @@ class WindowHost : public InputHost {
     // read as SDL does (the connection had data, or SDL waited for events of its own).
     enum class XEvents { taken, perhapsHeld, toRead };
     XEvents xEvents_ = XEvents::toRead;
-    // When the X connection was last looked at for events without reading them.
+    // When the X connection was last looked at for events, or first checked after it was read;
+    // none until that check.
     std::optional<SteadyClock::time_point> lastLook_;
     SDL_Window* window_ = nullptr;
     bool shown_ = false;
