@@ -7,7 +7,7 @@
 'use strict';
 
 window.QuillfernTouch = (function () {
-  const typeIn = document.getElementById('type-in');
+  const typeIn = QuillfernLayout.field('type-in');
   const toggle = document.getElementById('show-keyboard');
   const screenKeys = document.getElementById('screen-keys');
   const touchScreen = (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ||
