@@ -55,7 +55,9 @@ async function visitSite(page, url) {
 }
 
 // The renderer main thread's time from the navigation to the first frame: the outermost events
-// of the kinds below, and the rest of each task by what the task did.
+// of the kinds below, and the rest of each task by what the task did. When the program is
+// compiled before the glue has run, its start runs within the glue's evaluation and counts as
+// the glue's: the two are best read together.
 const script = (name) => (event) => event.name === 'EvaluateScript' && name.test(url(event));
 const kinds = [
   ['the page\'s first script', script(/index\.html$/)],
