@@ -15,7 +15,7 @@ window.quillfernBudget = (function () {
 
   const storage = window.quillfernStorage;
   const notice = window.quillfernNotice;
-  const budgetFile = document.getElementById('budget-file');
+  const budgetFile = QuillfernLayout.field('budget-file');
   const endedRecovery = document.getElementById('ended-recovery');
 
   let unkeptAtEnd = false;  // the run ended with unsaved work that BUDGET.SAV could not keep

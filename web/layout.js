@@ -157,15 +157,30 @@ window.QuillfernLayout = (function () {
   }
   fitScreen();
 
+  // The page's form fields, the typing field and the file chooser, are put in place with the
+  // controls. As its parsing ends the browser looks through the page's fields for its form
+  // filling, which with fields there costs it a layout and about 2 ms; when the parsing ends
+  // after the program's start, that would come between the first screen and its frame.
+  function placeFields() {
+    for (const template of document.querySelectorAll('template.later-field')) {
+      template.replaceWith(template.content);
+    }
+  }
+
   return {
     fitScreen,
-    // The program's first screen is drawn: the controls are laid out and placed.
+    // The program's first screen is drawn (or the page has something to say): the controls are
+    // laid out and placed.
     showControls() {
       if (!starting) return;
       starting = false;
+      placeFields();
       main.classList.remove('starting');
       fitScreen();
     },
+    // The form field `id`, whether it is in place yet or not.
+    field: (id) => document.getElementById(id) ||
+      document.getElementById(`${id}-field`).content.getElementById(id),
     controlsShown: () => !starting,
     // The picture's place and scale, for the page's tests.
     current: () => current,

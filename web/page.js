@@ -48,10 +48,12 @@
   let filesReady = null;     // ... a promise of it
   let keyBuffers = null;
 
-  // What the page's tests and benchmarks read.
+  // What the page's tests and benchmarks read. The start's milestones, in milliseconds since
+  // the page was asked for, show where a first visit's time goes (bench/browser_start.mjs).
   const watch = {
     framesDrawn: 0,
     firstFrameAt: null,
+    startMilestones: { pageScript: performance.now() },
     keyLatencies: [],
     endedWith: null,
     // The program waits for a key, or has ended, with nothing of its last frame left to draw,
@@ -136,6 +138,9 @@
 
   const page = {
     present(pointer, x, y, changedWidth, changedHeight) {
+      if (watch.startMilestones.firstScreen === undefined) {
+        watch.startMilestones.firstScreen = performance.now();
+      }
       framePointer = pointer;
       if (dirty === null) {
         dirty = { x, y, width: changedWidth, height: changedHeight };
@@ -296,12 +301,16 @@
     // The program compiled while the page loaded (index.html asked for it first).
     instantiateWasm(imports, receiveInstance) {
       window.quillfernEarly.program
-        .then((program) => WebAssembly.instantiate(program, imports)
-          .then((instance) => receiveInstance(instance, program)))
+        .then((program) => {
+          watch.startMilestones.programCompiled = performance.now();
+          return WebAssembly.instantiate(program, imports)
+            .then((instance) => receiveInstance(instance, program));
+        })
         .catch((error) => say('Quillfern could not load: ' + error.message));
       return {};
     },
     onRuntimeInitialized() {
+      watch.startMilestones.runtimeReady = performance.now();
       keyBuffers = Module._malloc(128);
       QuillfernTouch.start({ sendKey: (code, key) => running && sendKey(code, key), typeText:
         (text) => running && typeText(text) });

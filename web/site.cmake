@@ -22,17 +22,20 @@ set(site_directory ${CMAKE_BINARY_DIR}/site)
 
 add_executable(quillfern src/app/browser_main.cpp)
 target_link_libraries(quillfern PRIVATE quillfern_screens quillfern_browser)
-set_target_properties(quillfern PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site_directory})
+set_target_properties(quillfern PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site_directory}
+  LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/compile_on_load.js)
 # Asyncify lets the program's blocking waits yield to the browser; its stack must hold the
 # deepest wait (a line entry inside the dialogue inside the menu). The page calls the entry and
 # the key handler and the two questions it may ask while the program waits (unsaved work, a
-# file checked as a budget), and reaches the file system to fill and download from it.
+# file checked as a budget), and reaches the file system to fill and download from it. The glue
+# begins with the hint to compile all its functions as it loads (web/compile_on_load.js).
 target_link_options(quillfern PRIVATE
   -O2
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1
+  --extern-pre-js ${CMAKE_SOURCE_DIR}/web/compile_on_load.js
   "-sEXPORTED_FUNCTIONS=['_quillfernRun','_quillfernKeyDown','_quillfernTypeText','_quillfernUnsaved','_quillfernCheckBudget','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','stringToUTF8','UTF8ToString']")
 
@@ -43,9 +46,9 @@ set(console_font /usr/share/consolefonts/default8x16.psf.gz)
 set(page_files index.html manifest.webmanifest icon-192.png icon-512.png)
 # The page's scripts and style sheets are kept apart by what they do, each after those it builds
 # on, and served as one script and one style sheet, so that a first visit waits for as few files
-# as can be.
-set(page_scripts layout.js screen_mirror.js touch_input.js key_routing.js offline.js notice.js
-  storage.js budget_open.js page.js)
+# as can be; the script begins with the hint to compile all its functions as it loads.
+set(page_scripts compile_on_load.js layout.js screen_mirror.js touch_input.js key_routing.js
+  offline.js notice.js storage.js budget_open.js page.js)
 set(page_styles style.css layout.css)
 set(site_files ${site_directory}/default8x16.psf ${site_directory}/READAT.TXT)
 add_custom_command(OUTPUT ${site_directory}/default8x16.psf

@@ -7,7 +7,7 @@
 'use strict';
 
 window.QuillfernTouch = (function () {
-  const typeIn = document.getElementById('type-in');
+  const typeIn = QuillfernLayout.field('type-in');
   const toggle = document.getElementById('show-keyboard');
   const screenKeys = document.getElementById('screen-keys');
   const touchScreen = (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ||
@@ -17,10 +17,13 @@ window.QuillfernTouch = (function () {
   let composing = false;
 
   function setOn(on) {
+    // The screen keys change the controls' size, and so where the screen goes; as the page
+    // starts they mostly stay hidden, and the screen keeps the place it was just given.
+    const changes = typeIn.hidden === on;
     typeIn.hidden = !on;
     screenKeys.hidden = !on;
     toggle.setAttribute('aria-pressed', String(on));
-    if (window.QuillfernLayout) window.QuillfernLayout.fitScreen();
+    if (changes) window.QuillfernLayout.fitScreen();
   }
 
   function typed(text) {
