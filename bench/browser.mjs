@@ -5,11 +5,10 @@
 // idle CPU at the main menu (against a blank page), and the gzipped size of what the site
 // transfers.
 // Usage: node bench/browser.mjs      (QUILLFERN_SITE names the built site; web/tests' npm ci first)
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
+import { barePageHtml, serveBarePage } from './bare_page.mjs';
 import { launchBrowser, serveSite, settle, site } from '../web/tests/harness.mjs';
 
 const RUNS = 10;
@@ -25,23 +24,7 @@ function row(what, figure, yardstick, judgement, met) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// A page with nothing but a canvas filled at its first animation frame: the least a page that
-// shows a screen costs, served by the same kind of server from a directory of its own.
-const yardstickDirectory = mkdtempSync(join(tmpdir(), 'quillfern-yardstick-'));
-writeFileSync(join(yardstickDirectory, 'index.html'),
-  '<!DOCTYPE html><canvas id=c width=640 height=480></canvas><script>' +
-  'requestAnimationFrame(()=>{const x=document.getElementById("c").getContext("2d");' +
-  'x.fillRect(0,0,640,480);window.firstFrameAt=performance.now();});</script>');
-const yardstickServer = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'],
-  { cwd: yardstickDirectory, stdio: ['ignore', 'pipe', 'ignore'] });
-const yardstickUrl = await new Promise((found) => {
-  let text = '';
-  yardstickServer.stdout.on('data', (chunk) => {
-    text += chunk;
-    const match = /port (\d+)/.exec(text);
-    if (match) found(`http://127.0.0.1:${match[1]}/index.html`);
-  });
-});
+const bare = await serveBarePage();
 
 const server = await serveSite();
 const browser = await launchBrowser();
@@ -52,14 +35,13 @@ try {
   for (let run = 0; run < RUNS; run += 1) {
     const context = await browser.newContext();
     const page = await context.newPage();
-    await page.goto(yardstickUrl);
+    await page.goto(bare.url);
     await page.waitForFunction(() => window.firstFrameAt !== undefined);
     yardstickLoads.push(await page.evaluate(() => window.firstFrameAt));
     // The same page answered by the browser driver instead of a server, as these figures were
     // measured before, for comparison with them.
     await page.route('**/answered.html', (route) =>
-      route.fulfill({ contentType: 'text/html', body: readFileSync(join(yardstickDirectory,
-        'index.html')) }));
+      route.fulfill({ contentType: 'text/html', body: barePageHtml }));
     await page.goto(`${server.url}answered.html`);
     await page.waitForFunction(() => window.firstFrameAt !== undefined);
     answeredLoads.push(await page.evaluate(() => window.firstFrameAt));
@@ -163,8 +145,7 @@ try {
 } finally {
   await browser.close();
   server.close();
-  yardstickServer.kill();
-  rmSync(yardstickDirectory, { recursive: true, force: true });
+  bare.stop();
 }
 
 // What a visit transfers: every file of the site, each compressed as a server would.

@@ -6,32 +6,15 @@
 // figures show the shares, the untraced ones the times.
 // Usage: node bench/browser_start.mjs [visits] [traced visits]
 //        (QUILLFERN_SITE names the built site; web/tests' npm ci first)
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { loadavg, tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { loadavg } from 'node:os';
+import { serveBarePage } from './bare_page.mjs';
 import { launchBrowser, serveSite } from '../web/tests/harness.mjs';
 
 const visits = Number(process.argv[2] || 15);
 const tracedVisits = Number(process.argv[3] || 3);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// The same yardstick as bench/browser.mjs: a canvas filled at the first animation frame.
-const yardstickDirectory = mkdtempSync(join(tmpdir(), 'quillfern-yardstick-'));
-writeFileSync(join(yardstickDirectory, 'index.html'),
-  '<!DOCTYPE html><canvas id=c width=640 height=480></canvas><script>' +
-  'requestAnimationFrame(()=>{const x=document.getElementById("c").getContext("2d");' +
-  'x.fillRect(0,0,640,480);window.firstFrameAt=performance.now();});</script>');
-const yardstickServer = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'],
-  { cwd: yardstickDirectory, stdio: ['ignore', 'pipe', 'ignore'] });
-const yardstickUrl = await new Promise((found) => {
-  let text = '';
-  yardstickServer.stdout.on('data', (chunk) => {
-    text += chunk;
-    const match = /port (\d+)/.exec(text);
-    if (match) found(`http://127.0.0.1:${match[1]}/index.html`);
-  });
-});
+const bare = await serveBarePage();
 
 // The page's milestones and the arrival of its files, in the order of a start.
 async function visitSite(page, url) {
@@ -134,7 +117,7 @@ try {
       const context = await browser.newContext();
       const page = await context.newPage();
       if (which === 'yardstick') {
-        await page.goto(yardstickUrl);
+        await page.goto(bare.url);
         await page.waitForFunction(() => window.firstFrameAt !== undefined);
         yardsticks.push(await page.evaluate(() => window.firstFrameAt));
       } else {
@@ -180,6 +163,5 @@ try {
 } finally {
   await browser.close();
   server.close();
-  yardstickServer.kill();
-  rmSync(yardstickDirectory, { recursive: true, force: true });
+  bare.stop();
 }
