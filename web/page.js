@@ -103,14 +103,6 @@
     if (text) QuillfernLayout.showControls();
   }
 
-  function download(bytes, name, type) {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], { type }));
-    link.download = name;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-  }
-
   function focusScreen() {
     if (running) QuillfernFocus.focusScreen();
   }
@@ -260,7 +252,7 @@
   document.getElementById('download-budget').addEventListener('click', async () => {
     const bytes = await window.quillfernStorage.readFile(budgetName);
     if (bytes) {
-      download(bytes, budgetName, 'application/octet-stream');
+      window.quillfernNotice.download(bytes, budgetName);
       say('');
     } else {
       say('There is no ' + budgetName + ' yet: SAVE BUDGET writes one.');
@@ -271,7 +263,7 @@
     () => document.getElementById('budget-file').click());
   document.getElementById('print-printout').addEventListener('click', () => window.print());
   document.getElementById('download-printout').addEventListener('click', () => {
-    download(new Uint8Array(printedBytes), 'PRINTOUT.PRN', 'application/octet-stream');
+    window.quillfernNotice.download(new Uint8Array(printedBytes), 'PRINTOUT.PRN');
     focusScreen();
   });
 
