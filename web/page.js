@@ -2,7 +2,8 @@
 // and the end. quillfern.js (the program, built from src/) calls in through Module.page, and
 // through Module.storage (storage.js, the working directory kept in the browser) and
 // Module.budget (budget_open.js, the budget opened from the computer and the end's BUDGET.SAV);
-// the page calls the program's two entries, quillfernRun and quillfernKeyDown.
+// the page calls the program's entries for a run, a key and typed text: quillfernRun,
+// quillfernKeyDown and quillfernTypeText.
 'use strict';
 
 (function () {
