@@ -66,9 +66,13 @@ window.quillfernBudget = (function () {
       return;
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
-    const problem = bytes.length === 0 ? 'it is empty' : budgetProblem(bytes);
+    if (bytes.length === 0) {
+      refuse('it is empty');
+      return;
+    }
+    const problem = budgetProblem(bytes);
     if (problem !== '') {
-      refuse(problem === 'it is empty' ? problem : `it does not load as a budget (${problem})`);
+      refuse(`it does not load as a budget (${problem})`);
       return;
     }
     notice.show('open', `${file.name} holds a budget. Put it in place of the stored ` +
