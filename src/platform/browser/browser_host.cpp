@@ -8,7 +8,6 @@
 
 #include "console/grid_text.h"
 #include "console/palette.h"
-
 #include "console/typed_text.h"
 #include "platform/browser/browser_keys.h"
 #include "platform/os/clock.h"
