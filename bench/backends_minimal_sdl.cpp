@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* window =
-        SDL_CreateWindow(polls ? "minimal-poll" : "minimal", SDL_WINDOWPOS_CENTERED,
-                         SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_SHOWN);
+    const char* title = polls ? "minimal-poll" : "minimal";
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          640, 480, SDL_WINDOW_SHOWN);
     if (window == nullptr) return 1;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 170));
@@ -65,7 +65,6 @@ int main(int argc, char** argv) {
     // Only the start-up is timed. A window that stays for keys may lie under another (the
     // benchmark's windows open in the same place), where its own pixels never read back and
     // this wait would go on a millisecond at a time.
-    const char* title = polls ? "minimal-poll" : "minimal";
     while (!waits && !polls && watch.open() &&
            !(watch.shows(title, 0, 0, 0x0000aa) && watch.shows(title, 639, 479, 0x0000aa))) {
         SDL_Delay(1);
