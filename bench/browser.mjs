@@ -38,8 +38,8 @@ try {
     await page.goto(bare.url);
     await page.waitForFunction(() => window.firstFrameAt !== undefined);
     yardstickLoads.push(await page.evaluate(() => window.firstFrameAt));
-    // The same page answered by the browser driver instead of a server, as these figures were
-    // measured before, for comparison with them.
+    // The same page answered by the browser driver instead of a server: no server's time in
+    // it, the yardstick for figures taken that way.
     await page.route('**/answered.html', (route) =>
       route.fulfill({ contentType: 'text/html', body: barePageHtml }));
     await page.goto(`${server.url}answered.html`);
