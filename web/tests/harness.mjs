@@ -201,11 +201,12 @@ export function screenDifference(actual, expected) {
 
 // The headless program on `keys` with the standing clock, in a scratch directory holding the help
 // text and, when given, a BUDGET.DAT: its last screen, the BUDGET.DAT it leaves and what it
-// printed. With `diskFull` the system lets no file of the program grow, as a full disk refuses
-// every byte (the program ignores the signal that would say so and reports Disk full); the
-// screen then comes through a pipe, which no file-size limit stops (the driver's own standard
-// output is a socket, which cannot be opened by name).
-export function headlessRun(keys, { budget, diskFull = false } = {}) {
+// printed. With `screenTexts`, also the --screen dump of each {snap} and of the last screen, as
+// 30 lines of text each. With `diskFull` the system lets no file of the program grow, as a full
+// disk refuses every byte (the program ignores the signal that would say so and reports Disk
+// full); the screen then comes through a pipe, which no file-size limit stops (the driver's own
+// standard output is a socket, which cannot be opened by name), and no dump can be written.
+export function headlessRun(keys, { budget, diskFull = false, screenTexts = false } = {}) {
   const directory = mkdtempSync(join(tmpdir(), 'quillfern-browser-'));
   try {
     copyFileSync(join(site, 'READAT.TXT'), join(directory, 'READAT.TXT'));
@@ -213,7 +214,8 @@ export function headlessRun(keys, { budget, diskFull = false } = {}) {
     const environment = { ...process.env };
     delete environment.COMSPEC;
     const options = ['--display=headless', '--keys=-', `--clock=${clock}`,
-      `--png=${diskFull ? '/dev/stdout' : 'screen.png'}`, '--printer=printout.prn'];
+      `--png=${diskFull ? '/dev/stdout' : 'screen.png'}`, '--printer=printout.prn',
+      ...(screenTexts ? ['--screen=screen.txt'] : [])];
     const run = diskFull
       ? spawnSync('bash', ['-c', 'ulimit -f 0 && "$0" "$@" | cat; exit "${PIPESTATUS[0]}"',
         program, ...options],
@@ -229,9 +231,17 @@ export function headlessRun(keys, { budget, diskFull = false } = {}) {
         return null;
       }
     };
-    return { screen: readPalettePng(diskFull ? run.stdout : join(directory, 'screen.png')),
+    const result = { screen: readPalettePng(diskFull ? run.stdout : join(directory, 'screen.png')),
       budget: read('BUDGET.DAT'),
       printout: read('printout.prn') };
+    if (screenTexts) {
+      const lines = read('screen.txt').toString('utf8').split('\n');
+      result.screenTexts = [];
+      for (let start = 0; start + 30 <= lines.length; start += 30) {
+        result.screenTexts.push(lines.slice(start, start + 30).map((line) => `${line}\n`).join(''));
+      }
+    }
+    return result;
   } finally {
     rmSync(directory, { recursive: true, force: true });
   }

@@ -5,14 +5,13 @@
 // opened again offline.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  assertCanvasMatches, clock, decodePng, headlessRun, launchPersistentBrowser, openPage, program,
-  servedSiteAndBrowser, settle, site, typeKeys, withPage,
+  assertCanvasMatches, decodePng, headlessRun, launchPersistentBrowser, openPage,
+  servedSiteAndBrowser, settle, typeKeys, withPage,
 } from './harness.mjs';
 import { negativeWeekAtMenu, saved } from './sessions.mjs';
 
@@ -175,25 +174,7 @@ describe('typing without key events', () => {
 
 // The headless program's --screen text after each step of `steps` (key scripts): one dump a step.
 function headlessScreenTexts(steps) {
-  const directory = mkdtempSync(join(tmpdir(), 'quillfern-reach-'));
-  try {
-    copyFileSync(join(site, 'READAT.TXT'), join(directory, 'READAT.TXT'));
-    const environment = { ...process.env };
-    delete environment.COMSPEC;
-    const run = spawnSync(program, ['--display=headless', '--keys=-', `--clock=${clock}`,
-      '--screen=screen.txt'], { cwd: directory, input: steps.join('{snap}'), env: environment });
-    if (run.status !== 0 && run.status !== 3) {
-      throw new Error(`the headless program ended with status ${run.status}: ${run.stderr}`);
-    }
-    const lines = readFileSync(join(directory, 'screen.txt'), 'utf8').split('\n');
-    const screens = [];
-    for (let start = 0; start + 30 <= lines.length; start += 30) {
-      screens.push(lines.slice(start, start + 30).map((line) => `${line}\n`).join(''));
-    }
-    return screens;
-  } finally {
-    rmSync(directory, { recursive: true, force: true });
-  }
+  return headlessRun(steps.join('{snap}'), { screenTexts: true }).screenTexts;
 }
 
 describe('the screen as text', () => {
