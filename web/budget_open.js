@@ -8,7 +8,6 @@
 window.quillfernBudget = (function () {
   const largestFile = 1024 * 1024;
   const scratchPath = '/scratch/OPENED.DAT';
-  const budgetName = 'BUDGET.DAT';
   const recoveryName = 'BUDGET.SAV';
   // How the run ended for an unsaved budget (the program's RecoveryOutcome).
   const recovery = { notNeeded: 0, written: 1, failed: 2 };
@@ -38,9 +37,8 @@ window.quillfernBudget = (function () {
   }
 
   async function replaceStored(name, bytes) {
-    const hadBudget = (await storage.readFile(budgetName)) !== null;
-    const answer = await storage.replaceBudget(bytes);
-    const backup = hadBudget
+    const { answer, replaced } = await storage.replaceBudget(bytes);
+    const backup = replaced
       ? ' The one it replaced is kept: "Download BUDGET.BAK" gives it.' : '';
     const texts = {
       [storage.answers.stored]: `${name} is now BUDGET.DAT: OPEN BUDGET reads it.${backup}`,
@@ -51,7 +49,7 @@ window.quillfernBudget = (function () {
       [storage.answers.refused]: `${name} was not put in place: the browser did not store it. ` +
         'The stored BUDGET.DAT is unchanged.',
     };
-    return { answer, text: texts[answer] };
+    return texts[answer];
   }
 
   budgetFile.addEventListener('change', async () => {
@@ -78,7 +76,7 @@ window.quillfernBudget = (function () {
     notice.show('open', `${file.name} holds a budget. Put it in place of the stored ` +
       'BUDGET.DAT? The one it replaces stays downloadable as BUDGET.BAK.', [
       { label: 'Replace BUDGET.DAT', id: 'open-confirm', run: async () => {
-        notice.show('open', (await replaceStored(file.name, bytes)).text);
+        notice.show('open', await replaceStored(file.name, bytes));
       } },
       { label: 'Keep the stored one', id: 'open-cancel', run: () => notice.clear('open') },
     ]);
@@ -113,7 +111,7 @@ window.quillfernBudget = (function () {
         button('Use it as BUDGET.DAT', 'use-recovery', async () => {
           const bytes = await storage.readFile(kept);
           message.textContent = bytes
-            ? (await replaceStored(kept, bytes)).text
+            ? await replaceStored(kept, bytes)
             : `${kept} is no longer there.`;
         }));
     } else if (result === recovery.failed) {

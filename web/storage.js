@@ -248,11 +248,12 @@ window.quillfernStorage = (function () {
     return answers.stored;
   }
 
-  // `bytes` in place of BUDGET.DAT, the one it replaces kept as BUDGET.BAK, both or neither.
-  // Where the browser keeps nothing, it is BUDGET.DAT in the working directory for this visit.
+  // `bytes` in place of BUDGET.DAT, the one it replaces kept as BUDGET.BAK, both or neither:
+  // the answer, and whether there was one to replace. Where the browser keeps nothing, it is
+  // BUDGET.DAT in the working directory for this visit.
   async function replaceBudget(bytes) {
     await lockSettled;
-    if (!holding) return answers.heldElsewhere;
+    if (!holding) return { answer: answers.heldElsewhere, replaced: false };
     const old = await readFile(budgetName);
     let answer = answers.stored;
     try {
@@ -261,7 +262,7 @@ window.quillfernStorage = (function () {
         files.put(recordOf(bytes), pathOf(budgetName)),
       ]);
     } catch (error) {
-      if (working) return answers.refused;
+      if (working) return { answer: answers.refused, replaced: false };
       answer = answers.thisVisitOnly;
     }
     if (old) {
@@ -269,7 +270,7 @@ window.quillfernStorage = (function () {
       showBackup(true);
     }
     FS.writeFile(pathOf(budgetName), bytes);
-    return answer;
+    return { answer, replaced: old !== null };
   }
 
   const takeOverAction = () => ({ label: 'Take the budget over here', id: 'take-over',
