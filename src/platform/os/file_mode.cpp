@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 #include "files/budget_file.h"
 #include "platform/os/system_call.h"
@@ -34,8 +34,7 @@ bool umaskFromStatus(mode_t& mask) {
     return true;
 }
 
-}  // namespace
-
+// The process's file mode creation mask, read without changing it where the system allows.
 mode_t currentUmask() {
     mode_t mask = 0;
     if (umaskFromStatus(mask)) return mask;
@@ -44,6 +43,8 @@ mode_t currentUmask() {
     return mask;
 }
 
+}  // namespace
+
 mode_t newFileMode() {
     constexpr mode_t readWrite = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
     struct stat budget {};
@@ -51,6 +52,17 @@ mode_t newFileMode() {
         return S_IRUSR | S_IWUSR | (budget.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH));
     }
     return readWrite & ~currentUmask();
+}
+
+int openOrCreate(const std::string& path, int flags) {
+    const mode_t mode = newFileMode();
+    const int made = openRetrying(path.c_str(), flags | O_CREAT | O_EXCL, mode);
+    if (made >= 0) {
+        ::fchmod(made, mode);
+        return made;
+    }
+    if (errno != EEXIST) return -1;
+    return openRetrying(path.c_str(), flags, 0666);
 }
 
 }  // namespace quillfern

@@ -7,14 +7,18 @@
 
 #include <sys/types.h>
 
-namespace quillfern {
+#include <string>
 
-// The process's file mode creation mask, read without changing it where the system allows.
-mode_t currentUmask();
+namespace quillfern {
 
 // The mode for a file the program creates: BUDGET.DAT's read and write bits for the group and
 // others, with read and write for the owner; with no BUDGET.DAT, what the umask leaves of
 // rw-rw-rw-.
 mode_t newFileMode();
+
+// Opens `path` with `flags` (O_WRONLY and the like), making it when it is missing: a file made
+// here has exactly newFileMode(), whatever the umask takes from it; one already there, or made by
+// another program in the moment between, is opened as it is. The descriptor, or -1 with errno.
+int openOrCreate(const std::string& path, int flags);
 
 }  // namespace quillfern

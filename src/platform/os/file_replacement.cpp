@@ -173,8 +173,10 @@ FileReplacement::FileReplacement(const std::string& path, ExistingFile existing,
     // The owner first: a change of owner clears the set-id bits that the mode then puts back.
     if (old) keepOwner(descriptor_, *old);
     if (::fchmod(descriptor_, mode) != 0) {
+        // A constructor that raises runs no destructor: the temporary file goes here.
         const int failure = errno;
         ::unlink(temporaryPath_.c_str());
+        ::close(descriptor_);
         fail(ReplacementStep::create, failure, site);
     }
 }

@@ -29,7 +29,7 @@ namespace quillfern {
 enum class ExistingFile { replace, keep };
 
 // The steps at which a replacement can fail, for the caller to say which numbered error each
-// refusal is: the file a device or the printer tells its failures apart differently.
+// refusal is: the file service and the PDF printer tell their failures apart differently.
 enum class ReplacementStep {
     examine,  // the name looked at: not a regular file (EISDIR), read-only or a refused link
               // (EACCES), taken when it must be kept (EEXIST), or the system's own refusal

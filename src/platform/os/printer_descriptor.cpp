@@ -136,19 +136,9 @@ std::unique_ptr<PrinterDevice> openPrinterPath(const std::string& path, Accepted
         raiseError(deviceUnavailable, site);
     }
 
-    int descriptor = -1;
-    if (!exists) {
-        // A printout the program makes is no more open to other users than BUDGET.DAT.
-        const mode_t mode = newFileMode();
-        descriptor = openRetrying(path.c_str(), openFlags(kind) | O_EXCL, mode);
-        if (descriptor >= 0) {
-            ::fchmod(descriptor, mode);
-        } else if (errno != EEXIST) {
-            raiseError(sortOpenFailure(errno, kind), site);
-        }
-    }
-    // There already, or made by another program in the moment since it was looked for.
-    if (descriptor < 0) descriptor = openRetrying(path.c_str(), openFlags(kind), 0666);
+    // A printout the program makes is no more open to other users than BUDGET.DAT.
+    const int descriptor = exists ? openRetrying(path.c_str(), openFlags(kind), 0666)
+                                  : openOrCreate(path, openFlags(kind));
     if (descriptor < 0) raiseError(sortOpenFailure(errno, kind), site);
     if (kind == DestinationKind::fifo) {
         // Once a reader is there, a full FIFO is waited on like a busy printer.

@@ -43,9 +43,6 @@ class HeldBytes {
     // waits and has no reader to lose, a regular file, is given no `awaitRoom` and written
     // plainly.
     int writeTo(int descriptor, const std::function<void()>& awaitRoom);
-    // Forgets the bytes lost by the last write, for a device that starts afresh (the spooler's
-    // next job), so that a failure to start it is the failure of the byte being sent.
-    void startAfresh() { lost_ = 0; }
     // The bytes the last writeTo could not write: the one the device refused and all after it.
     std::size_t lost() const { return lost_; }
 

@@ -1,7 +1,6 @@
 #include "platform/os/program_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -21,14 +20,7 @@ bool ProgramFile::open(const std::string& path, Mode mode) {
         return descriptor_ >= 0;
     }
     // A dump shows the budget too: made new, it is no more open to other users than BUDGET.DAT.
-    const mode_t newMode = newFileMode();
-    descriptor_ = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | common, newMode);
-    if (descriptor_ >= 0) {
-        ::fchmod(descriptor_, newMode);
-        return true;
-    }
-    if (errno != EEXIST) return false;
-    descriptor_ = openRetrying(path.c_str(), O_WRONLY | O_TRUNC | common);
+    descriptor_ = openOrCreate(path, O_WRONLY | O_TRUNC | common);
     return descriptor_ >= 0;
 }
 
