@@ -27,7 +27,8 @@ RunningBudget runningBudget;
 
 EM_JS(void, pageReportStartFailure, (const char* message),
       { Module.page.startFailed(UTF8ToString(message)); });
-// How the run ended for the budget: whether BUDGET.SAV was needed, written or not written.
+// How the run ended for the budget: whether a recovery file was needed, written or not written,
+// the name it took or last tried, and why the current directory refused it.
 EM_JS(void, pageReportRecovery, (int result, const char* name, const char* failure),
       { Module.budget.runEnded(result, UTF8ToString(name), UTF8ToString(failure)); });
 

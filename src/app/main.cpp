@@ -96,23 +96,11 @@ class DumpFile {
     bool failed_ = false;
 };
 
-// Once the run is over and the display given back: where the printout went, when the person
-// could not know it.
-void tellWherePrintingWent(const SystemPrinterPort& port) {
-    const std::string note = port.endOfRunNote();
-    if (!note.empty()) writeNote(note);
-}
-
 // The current directory as the notes name it.
 std::string currentDirectoryText() {
     std::error_code failed;
     const std::filesystem::path directory = std::filesystem::current_path(failed);
     return failed ? "." : directory.string();
-}
-
-// Once the run is over and the display given back: why it ended and where unsaved work went.
-void tellHowTheRunEnded(const ProgramEnding& ending, ReportRepeat repeat) {
-    writeNoteLines(endingNotes(ending, repeat, currentDirectoryText()));
 }
 
 // The signal handlers and their pipe, which a process left without descriptors cannot start with.
@@ -148,13 +136,16 @@ int runWithSystemServices(Host& host, const Font& font, const CommandLine& line,
         writeNote(exhausted.what());
         status = scriptExhaustedStatus;
     }
-    // The program ended by restoring the display, so these stand on the terminal after it.
-    tellHowTheRunEnded(ending, repeat);
-    tellWherePrintingWent(*printerPort);
+    // The program ended by restoring the display, so these stand on the terminal after it: why
+    // the run ended and where unsaved work went, then where the printout went, when the person
+    // could not know it.
+    const std::string directory = currentDirectoryText();
+    const std::string printingNote = printerPort->endOfRunNote();
+    writeNoteLines(endingNotes(ending, repeat, directory));
+    if (!printingNote.empty()) writeNote(printingNote);
     // A display whose notes would go unseen shows them too; a run a signal ends waits for no one.
     if (shutdownSignal() == 0) {
-        host.showEndOfRunNotes(
-            endOfRunMessage(ending, printerPort->endOfRunNote(), currentDirectoryText()));
+        host.showEndOfRunNotes(endOfRunMessage(ending, printingNote, directory));
     }
     return status;
 }

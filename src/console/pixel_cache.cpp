@@ -230,29 +230,31 @@ void PixelCache::scrollUp(int lastRow) {
 
 // ---- Lines ------------------------------------------------------------------------------------
 
+PixelCache::Box PixelCache::Box::clipped() const {
+    return {std::max(left, 0), std::max(top, 0), std::min(right, width - 1),
+            std::min(bottom, height - 1), colour};
+}
+
 template <typename Act>
 void PixelCache::forEachRowCrossed(const Box& box, Act act) {
-    const int clippedLeft = std::max(box.left, 0);
-    const int clippedRight = std::min(box.right, width - 1);
-    const int clippedTop = std::max(box.top, 0);
-    const int clippedBottom = std::min(box.bottom, height - 1);
+    const Box onSurface = box.clipped();
     const auto rowOf = [](int y) { return y / cellHeight + 1; };
     const auto columnOf = [](int x) { return x / cellWidth + 1; };
     CellSet::Row sides;
-    if (clippedTop <= clippedBottom) {
+    if (onSurface.top <= onSurface.bottom) {
         for (const int x : {box.left, box.right}) {
             if (x >= 0 && x < width) sides.add(columnOf(x));
         }
     }
     CellSet::Row across;
-    if (clippedLeft <= clippedRight) {
-        across = CellSet::Row::columnsFrom(columnOf(clippedLeft), columnOf(clippedRight));
+    if (onSurface.left <= onSurface.right) {
+        across = CellSet::Row::columnsFrom(columnOf(onSurface.left), columnOf(onSurface.right));
     }
     const bool topShown = box.top >= 0 && box.top < height;
     const bool bottomShown = box.bottom >= 0 && box.bottom < height;
     if (!sides.any() && !(across.any() && (topShown || bottomShown))) return;
     // Both are on the surface here: a line across it, or down it, lies between them.
-    for (int row = rowOf(clippedTop); row <= rowOf(clippedBottom); ++row) {
+    for (int row = rowOf(onSurface.top); row <= rowOf(onSurface.bottom); ++row) {
         CellSet::Row crossed = sides;
         if ((topShown && row == rowOf(box.top)) || (bottomShown && row == rowOf(box.bottom))) {
             crossed |= across;
@@ -307,20 +309,17 @@ void PixelCache::dropPendingLines() {
 }
 
 void PixelCache::paintBox(const Box& box) {
-    const int clippedLeft = std::max(box.left, 0);
-    const int clippedRight = std::min(box.right, width - 1);
-    const int clippedTop = std::max(box.top, 0);
-    const int clippedBottom = std::min(box.bottom, height - 1);
-    if (clippedLeft <= clippedRight) {
+    const Box onSurface = box.clipped();
+    if (onSurface.left <= onSurface.right) {
         for (const int y : {box.top, box.bottom}) {
             if (y < 0 || y >= height) continue;
-            paintRun(y, clippedLeft, clippedRight, box.colour);
+            paintRun(y, onSurface.left, onSurface.right, box.colour);
         }
     }
-    if (clippedTop <= clippedBottom) {
+    if (onSurface.top <= onSurface.bottom) {
         for (const int x : {box.left, box.right}) {
             if (x < 0 || x >= width) continue;
-            paintColumn(x, clippedTop, clippedBottom, box.colour);
+            paintColumn(x, onSurface.top, onSurface.bottom, box.colour);
         }
     }
 }
@@ -408,17 +407,17 @@ const PixelCache::Surface& PixelCache::surface() const {
     // next read, when the lines may be gone.
     for (std::size_t index = 0; index < pendingCount_; ++index) {
         const Box& box = pending_[index];
-        const int left = std::max(box.left, 0);
-        const int right = std::min(box.right, width - 1);
-        const int top = std::max(box.top, 0);
-        const int bottom = std::min(box.bottom, height - 1);
+        const Box onSurface = box.clipped();
         for (const int y : {box.top, box.bottom}) {
-            if (y < 0 || y >= height || left > right) continue;
-            std::fill_n(&(*surface_)[pixelOffset(left, y)], right - left + 1, box.colour);
+            if (y < 0 || y >= height || onSurface.left > onSurface.right) continue;
+            std::fill_n(&(*surface_)[pixelOffset(onSurface.left, y)],
+                        onSurface.right - onSurface.left + 1, box.colour);
         }
         for (const int x : {box.left, box.right}) {
             if (x < 0 || x >= width) continue;
-            for (int y = top; y <= bottom; ++y) (*surface_)[pixelOffset(x, y)] = box.colour;
+            for (int y = onSurface.top; y <= onSurface.bottom; ++y) {
+                (*surface_)[pixelOffset(x, y)] = box.colour;
+            }
         }
     }
     unpainted_.add(underPendingLines_);

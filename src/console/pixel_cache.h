@@ -156,6 +156,10 @@ class PixelCache {
         int right = 0;
         int bottom = 0;
         std::uint8_t colour = 0;
+
+        // Its corners moved on to the surface: left > right, or top > bottom, when the lines
+        // across it, or down it, are all off the surface.
+        Box clipped() const;
     };
     // Outlines recorded before they are painted; one more paints them all first. The menu draws
     // two after each clear.

@@ -1,37 +1,11 @@
 #include "files/budget_recovery.h"
 
-#include <exception>
 #include <new>
 #include <string>
 
 namespace quillfern {
 
 namespace {
-
-// The message of whatever kept a recovery file from being written.
-TextString failureOf(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const RunTimeError& error) {
-        return errorMessage(error.code());
-    } catch (const HostShutdown&) {
-        return "the program was told to stop while writing it";
-    } catch (const std::bad_alloc&) {
-        return errorMessage(outOfMemory);
-    } catch (...) {
-    }
-    return "it could not be written";
-}
-
-bool takenName(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const RunTimeError& error) {
-        return error.code() == fileAlreadyExists;
-    } catch (...) {
-    }
-    return false;
-}
 
 std::string inDirectory(const std::string& directory, const std::string& path) {
     if (!path.empty() && path.front() == '/') return path;
@@ -50,19 +24,25 @@ bool BudgetRecovery::writeIn(const std::string& prefix) {
     RecoveryAttempt attempt;
     for (int number = 0; number <= recoveryNumbers; ++number) {
         attempt.path = prefix + recoveryFileNameFor(number);
-        std::exception_ptr failure;
+        bool nameTaken = false;
         try {
             // The end of the program has closed whatever the channel held, so it is free here.
             writeBudgetFile(sheet_, channel_, attempt.path, WriteMode::newFile);
             outcome_.path = attempt.path;
             return true;
+        } catch (const RunTimeError& error) {
+            attempt.failure = errorMessage(error.code());
+            nameTaken = error.code() == fileAlreadyExists;
+        } catch (const HostShutdown&) {
+            attempt.failure = "the program was told to stop while writing it";
+        } catch (const std::bad_alloc&) {
+            attempt.failure = errorMessage(outOfMemory);
         } catch (...) {
-            failure = std::current_exception();
+            attempt.failure = "it could not be written";
         }
         // A file left half-written is dropped, leaving no file rather than a broken one.
         channel_.release();
-        attempt.failure = failureOf(failure);
-        if (!takenName(failure)) break;
+        if (!nameTaken) break;
     }
     outcome_.refusals.push_back(attempt);
     return false;

@@ -6,17 +6,8 @@ namespace quillfern {
 
 namespace {
 
-// Below ENTER CHOICE (row 18, column 15), one blank row between, and above the date and time
-// line (row 28): rows the menu leaves empty, inside the frame.
-constexpr int failureRow = 20;
-constexpr int detailRow = 21;
-constexpr int noticeColumn = 15;
 constexpr Colour failureColour = Colour::lightRed;
 constexpr Colour detailColour = Colour::lightGrey;
-// The colour the menu's drawing ends in, which its poll and the operations expect.
-constexpr Colour menuTextColour = Colour::lightCyan;
-// The cursor after ENTER CHOICE's line.
-constexpr int rowAfterMenu = 19;
 
 const char* operationName(MenuOperation operation) {
     switch (operation) {
@@ -71,17 +62,15 @@ FailureNotice failureNotice(MenuOperation operation, const RunTimeError& error,
                          detailFor(operation, sheet)};
 }
 
-void showFailureNotice(Console& console, const FailureNotice& notice) {
+void showFailureNotice(Console& console, const FailureNotice& notice, CellPosition at) {
     console.setColour(failureColour);
-    console.locate(failureRow, noticeColumn);
+    console.locate(at.row, at.column);
     console.printText(notice.failure, PrintEnd::stay);
     if (!notice.detail.empty()) {
         console.setColour(detailColour);
-        console.locate(detailRow, noticeColumn);
+        console.locate(at.row + 1, at.column);
         console.printText(notice.detail, PrintEnd::stay);
     }
-    console.setColour(menuTextColour);
-    console.locate(rowAfterMenu, 1);
     console.bell();
 }
 

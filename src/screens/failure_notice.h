@@ -6,9 +6,6 @@
 // happen, a sheet that holds only the rows a damaged file reached.
 #pragma once
 
-#include <optional>
-
-#include "budget/budget_sheet.h"
 #include "console/console.h"
 #include "console/run_time_error.h"
 #include "console/text.h"
@@ -31,8 +28,8 @@ struct FailureNotice {
 FailureNotice failureNotice(MenuOperation operation, const RunTimeError& error,
                             SheetAfterOpen sheet);
 
-// Draws the notice below the menu's ENTER CHOICE line and rings the bell. The cursor and colour
-// are left as the menu's poll expects to find them after the menu's own drawing.
-void showFailureNotice(Console& console, const FailureNotice& notice);
+// Draws the notice from `at`, its detail on the row below, and rings the bell. The cursor and
+// colour are left where the notice ends.
+void showFailureNotice(Console& console, const FailureNotice& notice, CellPosition at);
 
 }  // namespace quillfern

@@ -121,7 +121,14 @@ void drawMenu(Console& console, const std::optional<FailureNotice>& notice) {
     redrawErasedEdges(console);
     console.locate(choiceRow, choiceColumn);
     console.printText("ENTER CHOICE", PrintEnd::newline);
-    if (notice) showFailureNotice(console, *notice);
+    if (notice) {
+        // Below ENTER CHOICE, one blank row between, and above the date and time line: rows the
+        // menu leaves empty, inside the frame. The poll and the operations then find the cursor
+        // and colour as ENTER CHOICE's line leaves them.
+        showFailureNotice(console, *notice, {choiceRow + 2, choiceColumn});
+        console.setColour(itemColour);
+        console.locate(choiceRow + 1, 1);
+    }
 }
 
 void drawDateAndTime(Console& console) {

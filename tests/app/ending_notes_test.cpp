@@ -69,12 +69,6 @@ TEST(EndingNotes, TheDirectoryMayEndInASlash) {
     EXPECT_NE(endingNotes(kept, ReportRepeat::skip, "/").find(" /BUDGET.SAV "), std::string::npos);
 }
 
-}  // namespace
-}  // namespace quillfern
-
-namespace quillfern {
-namespace {
-
 TEST(EndOfRunMessage, SentencesWrappedForABoxThatDoesNotWrap) {
     const ProgramEnding kept{{"*Break*"}, {RecoveryOutcome::Result::written, "BUDGET.SAV", {}}};
     EXPECT_EQ(endOfRunMessage(kept, "", "/home/user"),
