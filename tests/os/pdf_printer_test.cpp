@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/os/printer_ports.h"
+#include "support/environment_setting.h"
 #include "support/golden.h"
 #include "support/pdf_text.h"
 #include "support/raised_error.h"
@@ -30,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::asRead;
+using testing::EnvironmentSetting;
 using testing::errorOf;
 using testing::outputOf;
 using testing::pagesOf;
@@ -60,29 +62,6 @@ std::string infoField(const fs::path& document, const std::string& field) {
     }
     return "";
 }
-
-// An environment variable set for a test, and put back after it.
-class EnvironmentVariable {
-  public:
-    EnvironmentVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* previous = std::getenv(name)) previous_ = previous;
-        set(value);
-    }
-    ~EnvironmentVariable() { set(previous_); }
-    EnvironmentVariable(const EnvironmentVariable&) = delete;
-    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
-  private:
-    void set(const std::optional<std::string>& value) {
-        if (value) {
-            setenv(name_, value->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 class PdfPrinterTest : public ::testing::Test {
   protected:
@@ -197,8 +176,8 @@ TEST_F(PdfPrinterTest, PaperOfTheLocale) {
                  path("locales/letter-paper").string() + "' >/dev/null 2>&1")
                     .c_str());
     ASSERT_TRUE(fs::exists(path("locales/letter-paper/LC_PAPER")));
-    const EnvironmentVariable locales("LOCPATH", path("locales").string());
-    const EnvironmentVariable all("LC_ALL", std::nullopt);
+    const EnvironmentSetting locales("LOCPATH", path("locales").string());
+    const EnvironmentSetting all("LC_ALL", std::nullopt);
     struct {
         std::optional<std::string> lcPaper;
         std::optional<std::string> lang;
@@ -212,8 +191,8 @@ TEST_F(PdfPrinterTest, PaperOfTheLocale) {
         {"no-such-locale", std::nullopt, Paper::a4, "595.276 x 841.89 pts (A4)"},
     };
     for (const auto& row : environments) {
-        const EnvironmentVariable paper("LC_PAPER", row.lcPaper);
-        const EnvironmentVariable lang("LANG", row.lang);
+        const EnvironmentSetting paper("LC_PAPER", row.lcPaper);
+        const EnvironmentSetting lang("LANG", row.lang);
         const std::string name = row.lcPaper.value_or("-") + " " + row.lang.value_or("-");
         EXPECT_EQ(environmentPaper(), row.paper) << name;
         // The whole program, from its environment to the document's pages.
