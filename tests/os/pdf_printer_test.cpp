@@ -11,15 +11,14 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/os/printer_ports.h"
+#include "support/display_session.h"
 #include "support/environment_setting.h"
 #include "support/golden.h"
 #include "support/pdf_text.h"
@@ -33,10 +32,11 @@ namespace fs = std::filesystem;
 using testing::asRead;
 using testing::EnvironmentSetting;
 using testing::errorOf;
-using testing::outputOf;
+using testing::linesOf;
 using testing::pagesOf;
 using testing::readFile;
 using testing::rowsOf;
+using testing::runCommand;
 using testing::runSession;
 using testing::SessionOptions;
 using testing::SessionResult;
@@ -46,16 +46,9 @@ std::string fixture(const std::string& area, const std::string& name) {
     return testing::readFixture(area + "/" + name);
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
-
 // The value of a pdfinfo field, e.g. "Page size".
 std::string infoField(const fs::path& document, const std::string& field) {
-    for (const std::string& line : linesOf(outputOf("pdfinfo '" + document.string() + "'"))) {
+    for (const std::string& line : linesOf(runCommand("pdfinfo '" + document.string() + "'"))) {
         if (line.starts_with(field + ":")) {
             return line.substr(line.find_first_not_of(' ', field.size() + 1));
         }
