@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "fault_session.h"
@@ -14,7 +14,6 @@
 namespace quillfern {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::describe;
 using testing::expectFatalReport;
 using testing::FaultServices;
@@ -25,6 +24,7 @@ using testing::previousBudget;
 using testing::rowsOf;
 using testing::SessionOptions;
 using testing::SessionResult;
+using testing::TemporaryDirectory;
 
 enum class Failure { readOnlyFile, readOnlyDirectory, fullDisk, damagedFile, missingFile };
 
@@ -56,12 +56,12 @@ std::string damagedBudget() {
 // system refuses it; the rest are the in-memory service's, which fails as the system would.
 class FailureSession {
   public:
-    explicit FailureSession(Failure failure) : failure_(failure) {
+    explicit FailureSession(Failure failure) {
         switch (failure) {
             case Failure::readOnlyFile:
-                directory_ = testing::makeTemporaryDirectory();
-                testing::writeFile(directory_ / budgetFileName, previousBudget());
-                ::chmod((directory_ / budgetFileName).c_str(), 0444);
+                directory_.emplace();
+                testing::writeFile(directory_->path() / budgetFileName, previousBudget());
+                ::chmod((directory_->path() / budgetFileName).c_str(), 0444);
                 break;
             case Failure::readOnlyDirectory:
                 // Refused where the new file would be made beside it, as EACCES is.
@@ -80,26 +80,18 @@ class FailureSession {
                 break;
         }
     }
-    ~FailureSession() {
-        if (directory_.empty()) return;
-        std::error_code ignored;
-        fs::remove_all(directory_, ignored);
-    }
-    FailureSession(const FailureSession&) = delete;
-    FailureSession& operator=(const FailureSession&) = delete;
 
     SessionResult run(const std::string& keys) {
-        if (failure_ != Failure::readOnlyFile) return services_.run(keys);
+        if (!directory_) return services_.run(keys);
         SessionOptions options;
-        options.directory = directory_;
+        options.directory = directory_->path();
         options.keys = keys;
         return testing::runSession(options);
     }
 
   private:
-    Failure failure_;
     FaultServices services_;
-    fs::path directory_;
+    std::optional<TemporaryDirectory> directory_;  // the real one, for the read-only file alone
 };
 
 enum class Operation { save, open };

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "operations/open_budget.h"
 #include "operations/save_budget.h"
 #include "operations/show_help.h"
+#include "support/display_session.h"
 #include "support/golden.h"
 #include "support/session.h"
 
@@ -91,13 +91,6 @@ inline std::string describe(TrapState trap) {
 
 inline bool showsMenu(const std::string& screen) {
     return screen.find("ENTER CHOICE") != std::string::npos;
-}
-
-inline std::vector<std::string> linesOf(const std::string& screen) {
-    std::istringstream lines(screen);
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(lines, line);) rows.push_back(line);
-    return rows;
 }
 
 // The fatal reports on a screen, each joined again where it ran over 80 columns onto the next row.

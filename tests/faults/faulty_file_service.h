@@ -53,10 +53,6 @@ class FaultyFileService : public FileService {
     std::size_t readChunk = 20;            // the most one read hands out
     int openFiles = 0;                     // files handed out and not yet dropped
     int pendingFiles = 0;                  // new files neither committed nor dropped
-    // The user's state directory, as the prefix of the names of the files in it; nothing: there
-    // is none to be had.
-    std::optional<std::string> stateDirectoryName;
-    int stateDirectoryCalls = 0;
 
     std::unique_ptr<InputFile> openForReading(const std::string& name, CallSite site) override {
         strike(FileStep::openForReading, name, site);
@@ -76,11 +72,8 @@ class FaultyFileService : public FileService {
         return std::make_unique<Output>(*this, name, true);
     }
 
-    std::string stateDirectory(CallSite site) override {
-        ++stateDirectoryCalls;
-        if (!stateDirectoryName) raiseError(pathNotFound, site);
-        return *stateDirectoryName;
-    }
+    // There is no state directory to be had: a recovery file goes beside BUDGET.DAT or nowhere.
+    std::string stateDirectory(CallSite site) override { raiseError(pathNotFound, site); }
 
   private:
     void strike(FileStep step, const std::string& name, CallSite site) {

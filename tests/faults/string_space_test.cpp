@@ -12,6 +12,7 @@
 #include "platform/os/posix_file_service.h"
 #include "program_process.h"
 #include "support/raised_error.h"
+#include "support/sanitizers.h"
 
 namespace quillfern {
 namespace {
@@ -86,20 +87,8 @@ TEST(StringSpace, AHelpLineLongerThanTheLongestTextIsOutOfStringSpace) {
     fs::remove_all(directory);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
-
 TEST(StringSpace, AHundredMegabyteUnendedQuoteLeavesTheMemorySmall) {
-    if (sanitized) GTEST_SKIP() << "the sanitizers' own memory would be measured";
+    if (testing::sanitized) GTEST_SKIP() << "the sanitizers' own memory would be measured";
     const fs::path directory = testing::makeTemporaryDirectory();
     {
         std::ofstream file(directory / budgetFileName, std::ios::binary);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "support/environment_setting.h"
 #include "support/raised_error.h"
 #include "support/session.h"
 #include "support/test_console.h"
@@ -20,31 +21,7 @@ namespace quillfern {
 namespace {
 
 namespace fs = std::filesystem;
-
-// COMSPEC as a test needs it, and as it was afterwards.
-class InterpreterVariable {
-  public:
-    explicit InterpreterVariable(const std::optional<std::string>& value) {
-        if (const char* previous = std::getenv("COMSPEC")) previous_ = previous;
-        if (value) {
-            ::setenv("COMSPEC", value->c_str(), 1);
-        } else {
-            ::unsetenv("COMSPEC");
-        }
-    }
-    ~InterpreterVariable() {
-        if (previous_) {
-            ::setenv("COMSPEC", previous_->c_str(), 1);
-        } else {
-            ::unsetenv("COMSPEC");
-        }
-    }
-    InterpreterVariable(const InterpreterVariable&) = delete;
-    InterpreterVariable& operator=(const InterpreterVariable&) = delete;
-
-  private:
-    std::optional<std::string> previous_;
-};
+using testing::EnvironmentSetting;
 
 // Counts how often the console is handed over and taken back.
 class HandingOverHost : public HeadlessHost {
@@ -94,7 +71,7 @@ TEST(CommandInterpreter, ANamedProgramRunsAndItsOutputAppearsAtTheCursor) {
                                            "#!/bin/sh\n"
                                            "echo \"ASKED $1 $2\"\n"
                                            "echo \"PROBE $QUILLFERN_PROBE\" >&2\n");
-    InterpreterVariable comspec(program.string());
+    const EnvironmentSetting comspec("COMSPEC", program.string());
     ::setenv("QUILLFERN_PROBE", "INHERITED", 1);
     InterpreterRun run;
     EXPECT_EQ(run.run(), 0);
@@ -112,7 +89,7 @@ TEST(CommandInterpreter, ANamedProgramRunsAndItsOutputAppearsAtTheCursor) {
 TEST(CommandInterpreter, ItsExitStatusIsNotTheProgramsBusiness) {
     ScriptDirectory scripts;
     const fs::path program = scripts.write("interpreter", "#!/bin/sh\nexit 3\n");
-    InterpreterVariable comspec(program.string());
+    const EnvironmentSetting comspec("COMSPEC", program.string());
     InterpreterRun run;
     EXPECT_EQ(run.run(), 0);
 }
@@ -128,7 +105,7 @@ TEST(CommandInterpreter, AProgramThatCannotBeStartedIsAnIllegalFunctionCall) {
         notExecutable.string(),
     };
     for (const std::string& name : cases) {
-        InterpreterVariable comspec(name);
+        const EnvironmentSetting comspec("COMSPEC", name);
         InterpreterRun run;
         EXPECT_EQ(run.run(), illegalFunctionCall) << name;
         // The console is taken back even when the interpreter never ran.
@@ -137,7 +114,7 @@ TEST(CommandInterpreter, AProgramThatCannotBeStartedIsAnIllegalFunctionCall) {
 }
 
 TEST(CommandInterpreter, WithoutCOMSPECThePauseIsDoneHereAndTakesOneKey) {
-    InterpreterVariable comspec(std::nullopt);
+    const EnvironmentSetting comspec("COMSPEC", std::nullopt);
     // A shift pressed alone does not answer the pause; "x" does and is taken; "y" stays.
     InterpreterRun run({testing::press(""), testing::press("x"), testing::press("y")});
     EXPECT_EQ(run.run(), 0);
@@ -149,7 +126,7 @@ TEST(CommandInterpreter, WithoutCOMSPECThePauseIsDoneHereAndTakesOneKey) {
 }
 
 TEST(CommandInterpreter, WithoutCOMSPECTheKeysTypedAheadDoNotAnswerThePause) {
-    InterpreterVariable comspec(std::nullopt);
+    const EnvironmentSetting comspec("COMSPEC", std::nullopt);
     InterpreterRun run({testing::press("z"), testing::press("w"), testing::press("v")});
     run.console.waitKey();  // "z" is queued, as a page wait leaves it
     EXPECT_EQ(run.run(), 0);
@@ -163,7 +140,7 @@ TEST(CommandInterpreter, WithoutCOMSPECTheKeysTypedAheadDoNotAnswerThePause) {
 // The keys that turned the pages are still queued when the help ends; the last page stays on
 // view, under the pause's prompt, until a key is pressed after it.
 TEST(CommandInterpreter, WithoutCOMSPECTheLastHelpPageStaysUntilAFreshKey) {
-    InterpreterVariable comspec(std::nullopt);
+    const EnvironmentSetting comspec("COMSPEC", std::nullopt);
     ScriptDirectory directory;
     std::string help;
     for (int line = 1; line <= 22; ++line) help += "LINE " + std::to_string(line) + "\r\n";
@@ -190,7 +167,7 @@ TEST(CommandInterpreter, ABackgroundProcessOfTheInterpreterDoesNotHoldTheHelp) {
                                                pidFile.string() +
                                                "'\n"
                                                "echo ENDED\n");
-    InterpreterVariable comspec(program.string());
+    const EnvironmentSetting comspec("COMSPEC", program.string());
     InterpreterRun run;
     EXPECT_EQ(run.run(), 0);
     const pid_t background = std::stoi(testing::readFile(pidFile));
@@ -202,7 +179,7 @@ TEST(CommandInterpreter, ABackgroundProcessOfTheInterpreterDoesNotHoldTheHelp) {
 }
 
 TEST(CommandInterpreter, HelpWithACOMSPECThatNamesNoProgramIsFatal) {
-    InterpreterVariable comspec(std::string("/nonexistent/COMMAND.COM"));
+    const EnvironmentSetting comspec("COMSPEC", "/nonexistent/COMMAND.COM");
     ScriptDirectory directory;
     testing::writeFile(directory.path / "READAT.TXT", "ONE\r\n");
     testing::SessionOptions options;

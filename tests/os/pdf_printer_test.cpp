@@ -11,15 +11,15 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/os/printer_ports.h"
+#include "support/display_session.h"
+#include "support/environment_setting.h"
 #include "support/golden.h"
 #include "support/pdf_text.h"
 #include "support/raised_error.h"
@@ -30,11 +30,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::asRead;
+using testing::EnvironmentSetting;
 using testing::errorOf;
-using testing::outputOf;
+using testing::linesOf;
 using testing::pagesOf;
 using testing::readFile;
 using testing::rowsOf;
+using testing::runCommand;
 using testing::runSession;
 using testing::SessionOptions;
 using testing::SessionResult;
@@ -44,45 +46,15 @@ std::string fixture(const std::string& area, const std::string& name) {
     return testing::readFixture(area + "/" + name);
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
-
 // The value of a pdfinfo field, e.g. "Page size".
 std::string infoField(const fs::path& document, const std::string& field) {
-    for (const std::string& line : linesOf(outputOf("pdfinfo '" + document.string() + "'"))) {
+    for (const std::string& line : linesOf(runCommand("pdfinfo '" + document.string() + "'"))) {
         if (line.starts_with(field + ":")) {
             return line.substr(line.find_first_not_of(' ', field.size() + 1));
         }
     }
     return "";
 }
-
-// An environment variable set for a test, and put back after it.
-class EnvironmentVariable {
-  public:
-    EnvironmentVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* previous = std::getenv(name)) previous_ = previous;
-        set(value);
-    }
-    ~EnvironmentVariable() { set(previous_); }
-    EnvironmentVariable(const EnvironmentVariable&) = delete;
-    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
-  private:
-    void set(const std::optional<std::string>& value) {
-        if (value) {
-            setenv(name_, value->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 class PdfPrinterTest : public ::testing::Test {
   protected:
@@ -197,8 +169,8 @@ TEST_F(PdfPrinterTest, PaperOfTheLocale) {
                  path("locales/letter-paper").string() + "' >/dev/null 2>&1")
                     .c_str());
     ASSERT_TRUE(fs::exists(path("locales/letter-paper/LC_PAPER")));
-    const EnvironmentVariable locales("LOCPATH", path("locales").string());
-    const EnvironmentVariable all("LC_ALL", std::nullopt);
+    const EnvironmentSetting locales("LOCPATH", path("locales").string());
+    const EnvironmentSetting all("LC_ALL", std::nullopt);
     struct {
         std::optional<std::string> lcPaper;
         std::optional<std::string> lang;
@@ -212,8 +184,8 @@ TEST_F(PdfPrinterTest, PaperOfTheLocale) {
         {"no-such-locale", std::nullopt, Paper::a4, "595.276 x 841.89 pts (A4)"},
     };
     for (const auto& row : environments) {
-        const EnvironmentVariable paper("LC_PAPER", row.lcPaper);
-        const EnvironmentVariable lang("LANG", row.lang);
+        const EnvironmentSetting paper("LC_PAPER", row.lcPaper);
+        const EnvironmentSetting lang("LANG", row.lang);
         const std::string name = row.lcPaper.value_or("-") + " " + row.lang.value_or("-");
         EXPECT_EQ(environmentPaper(), row.paper) << name;
         // The whole program, from its environment to the document's pages.

@@ -10,8 +10,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #include "files/file_channel.h"
+#include "support/environment_setting.h"
 #include "support/raised_error.h"
 #include "support/session.h"
 
@@ -221,46 +223,21 @@ TEST_F(PosixFiles, NoWayIntoTheDirectoryIsPathNotFound) {
 namespace quillfern {
 namespace {
 
-// An environment variable set for one case, or taken away, and put back after it.
-class Setting {
-  public:
-    Setting(const char* name, const char* value) : name_(name) {
-        if (const char* previous = std::getenv(name)) previous_ = previous;
-        if (value == nullptr) {
-            ::unsetenv(name);
-        } else {
-            ::setenv(name, value, 1);
-        }
-    }
-    ~Setting() {
-        if (previous_) {
-            ::setenv(name_, previous_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    Setting(const Setting&) = delete;
-    Setting& operator=(const Setting&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
+using testing::EnvironmentSetting;
 
 struct StateCase {
     const char* name;
-    const char* stateHome;  // XDG_STATE_HOME; null: unset
-    const char* expected;   // relative to the scratch directory
+    std::optional<std::string> stateHome;  // XDG_STATE_HOME; nothing: unset
+    const char* expected;                  // relative to the scratch directory
 };
 
 TEST_F(PosixFiles, TheStateDirectoryIsTheUsersOwnAndMadeForTheUserAlone) {
     const std::string home = (directory_ / "home").string();
     const std::string state = (directory_ / "xdg").string();
-    const std::string stateWithSlash = state + "/";
     const StateCase cases[] = {
-        {"XDG_STATE_HOME names it", state.c_str(), "xdg/quillfern"},
-        {"with a slash at its end", stateWithSlash.c_str(), "xdg/quillfern"},
-        {"XDG_STATE_HOME unset: under the home", nullptr, "home/.local/state/quillfern"},
+        {"XDG_STATE_HOME names it", state, "xdg/quillfern"},
+        {"with a slash at its end", state + "/", "xdg/quillfern"},
+        {"XDG_STATE_HOME unset: under the home", std::nullopt, "home/.local/state/quillfern"},
         {"XDG_STATE_HOME empty", "", "home/.local/state/quillfern"},
         {"a relative XDG_STATE_HOME is not used", "relative/state", "home/.local/state/quillfern"},
     };
@@ -268,8 +245,8 @@ TEST_F(PosixFiles, TheStateDirectoryIsTheUsersOwnAndMadeForTheUserAlone) {
         fs::remove_all(directory_ / "home");
         fs::remove_all(directory_ / "xdg");
         fs::create_directory(directory_ / "home");
-        const Setting homeSetting("HOME", home.c_str());
-        const Setting stateSetting("XDG_STATE_HOME", testCase.stateHome);
+        const EnvironmentSetting homeSetting("HOME", home);
+        const EnvironmentSetting stateSetting("XDG_STATE_HOME", testCase.stateHome);
         const std::string found = files_.stateDirectory(CallSite::current());
         EXPECT_EQ(found, (directory_ / testCase.expected).string()) << testCase.name;
         // Each directory it made is the user's alone, whatever the umask.
@@ -281,7 +258,7 @@ TEST_F(PosixFiles, TheStateDirectoryIsTheUsersOwnAndMadeForTheUserAlone) {
 
 TEST_F(PosixFiles, NoStateDirectoryToBeHadIsItsError) {
     writeFile("plain", "");
-    const Setting stateSetting("XDG_STATE_HOME", (directory_ / "plain").c_str());
+    const EnvironmentSetting stateSetting("XDG_STATE_HOME", (directory_ / "plain").string());
     EXPECT_EQ(errorOf([&] { files_.stateDirectory(CallSite::current()); }), pathNotFound);
 }
 

@@ -23,6 +23,7 @@
 
 #include "platform/os/os_errors.h"
 #include "platform/os/printer_conditions.h"
+#include "support/environment_setting.h"
 #include "support/pdf_text.h"
 #include "support/raised_error.h"
 #include "support/session.h"
@@ -31,6 +32,7 @@ namespace quillfern {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::EnvironmentSetting;
 using testing::errorOf;
 using testing::readFile;
 using testing::writeFile;
@@ -226,27 +228,6 @@ TEST_F(PrinterPortTest, CommandThatFailsIsReportedAtTheEnd) {
     EXPECT_EQ(errorOf([&] { printer.closeAtEnd(); }), deviceIoError);
 }
 
-// PATH set to one directory for a test, and the old value put back after it.
-class SearchPath {
-  public:
-    explicit SearchPath(const std::string& directory) {
-        if (const char* value = std::getenv("PATH")) previous_ = value;
-        setenv("PATH", directory.c_str(), 1);
-    }
-    ~SearchPath() {
-        if (previous_) {
-            setenv("PATH", previous_->c_str(), 1);
-        } else {
-            unsetenv("PATH");
-        }
-    }
-    SearchPath(const SearchPath&) = delete;
-    SearchPath& operator=(const SearchPath&) = delete;
-
-  private:
-    std::optional<std::string> previous_;
-};
-
 // The default printer is the print spooler here, where there is no parallel printer device.
 class SpoolerTest : public PrinterPortTest {
   protected:
@@ -283,7 +264,7 @@ class SpoolerTest : public PrinterPortTest {
 TEST_F(SpoolerTest, EachTableIsAPdfJobOfItsOwn) {
     installSpooler("lp");
     {
-        const SearchPath onlySpooler(path("bin"));
+        const EnvironmentSetting onlySpooler("PATH", path("bin"));
         const auto port = makePrinterPort("");
         Printer printer(*port);
         printer.printerText("FIRST", PrintEnd::zone);
@@ -308,7 +289,7 @@ TEST_F(SpoolerTest, EachTableIsAPdfJobOfItsOwn) {
 TEST_F(SpoolerTest, LprWhenThereIsNoLp) {
     installSpooler("lpr");
     {
-        const SearchPath onlySpooler(path("bin"));
+        const EnvironmentSetting onlySpooler("PATH", path("bin"));
         const auto port = makePrinterPort("");
         Printer printer(*port);
         printer.printerText("A", PrintEnd::newline);
@@ -340,7 +321,7 @@ TEST_F(SpoolerTest, RefusedJobIsAnErrorAndTheNextTableIsAJobOfItsOwn) {
             fs::permissions(path("bin/lp"), fs::perms::owner_all);
         }
         {
-            const SearchPath onlySpooler(path("bin"));
+            const EnvironmentSetting onlySpooler("PATH", path("bin"));
             const auto port = makePrinterPort("");
             Printer printer(*port);
             printer.printerText("REFUSED", PrintEnd::newline);
@@ -359,7 +340,7 @@ TEST_F(SpoolerTest, ATableLongerThanAPageIsOneJob) {
     installSpooler("lp");
     std::string printed;
     {
-        const SearchPath onlySpooler(path("bin"));
+        const EnvironmentSetting onlySpooler("PATH", path("bin"));
         const auto port = makePrinterPort("");
         Printer printer(*port);
         for (int line = 0; line < 100; ++line) {
@@ -405,7 +386,7 @@ class DefaultPrinterTest : public SpoolerTest {
 
 TEST_F(DefaultPrinterTest, NoDeviceAndNoSpoolerMakesADocument) {
     writeFile(path("not-a-device"), "");
-    const SearchPath nothingThere(path("bin"));
+    const EnvironmentSetting nothingThere("PATH", path("bin"));
     for (const std::string& device : {std::string("no-lp0"), std::string("not-a-device")}) {
         fs::remove(path("BUDGET.PDF"));
         const auto port = defaultPort(device);
@@ -420,7 +401,7 @@ TEST_F(DefaultPrinterTest, NoDeviceAndNoSpoolerMakesADocument) {
 TEST_F(DefaultPrinterTest, SpoolerWithoutADefaultDestinationMakesADocument) {
     installSpooler("lp");
     installStatus("no system default destination");
-    const SearchPath onlySpooler(path("bin"));
+    const EnvironmentSetting onlySpooler("PATH", path("bin"));
     const auto port = defaultPort();
     printLine(*port);
     EXPECT_TRUE(fs::exists(path("BUDGET.PDF")));
@@ -431,7 +412,7 @@ TEST_F(DefaultPrinterTest, SpoolerWithADefaultDestinationTakesTheJob) {
     installSpooler("lp");
     installStatus("system default destination: office");
     {
-        const SearchPath onlySpooler(path("bin"));
+        const EnvironmentSetting onlySpooler("PATH", path("bin"));
         const auto port = defaultPort();
         printLine(*port);
         EXPECT_EQ(port->endOfRunNote(), "");
@@ -442,7 +423,7 @@ TEST_F(DefaultPrinterTest, SpoolerWithADefaultDestinationTakesTheJob) {
 
 TEST_F(DefaultPrinterTest, ParallelPortThatIsThereTakesThePrintout) {
     // /dev/null stands in for a parallel port: a character device that opens.
-    const SearchPath nothingThere(path("bin"));
+    const EnvironmentSetting nothingThere("PATH", path("bin"));
     const auto port = makeDefaultPrinterPort({"/dev/null", path("BUDGET.PDF")});
     printLine(*port);
     EXPECT_FALSE(fs::exists(path("BUDGET.PDF")));
@@ -450,7 +431,7 @@ TEST_F(DefaultPrinterTest, ParallelPortThatIsThereTakesThePrintout) {
 
 TEST_F(DefaultPrinterTest, ProgramWithNoPrinterSaysWhereThePrintoutIs) {
     if (fs::is_character_file(parallelPrinterDevice)) GTEST_SKIP() << "a parallel port is here";
-    const SearchPath nothingThere(path("bin"));
+    const EnvironmentSetting nothingThere("PATH", path("bin"));
     fs::create_directory(path("run"));
     const testing::BinaryResult run = testing::runBinary(
         {"--display=headless", "--keys=-", "--clock=2002-03-04T10:15:42.00"}, " 40", path("run"));
@@ -461,7 +442,7 @@ TEST_F(DefaultPrinterTest, ProgramWithNoPrinterSaysWhereThePrintoutIs) {
 }
 
 TEST_F(DefaultPrinterTest, NothingPrintedSaysNothing) {
-    const SearchPath nothingThere(path("bin"));
+    const EnvironmentSetting nothingThere("PATH", path("bin"));
     fs::create_directory(path("run"));
     const testing::BinaryResult run = testing::runBinary(
         {"--display=headless", "--keys=-", "--clock=2002-03-04T10:15:42.00"}, " 0", path("run"));

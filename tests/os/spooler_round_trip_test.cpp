@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "faults/program_process.h"
+#include "support/display_session.h"
 #include "support/golden.h"
 #include "support/pdf_text.h"
 #include "support/session.h"
@@ -27,7 +28,7 @@ namespace quillfern {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::outputOf;
+using testing::runCommand;
 using testing::writeFile;
 
 constexpr const char* scheduler = "/usr/sbin/cupsd";
@@ -151,7 +152,7 @@ class OwnSpooler {
     fs::path queueSettings() const { return pdfQueueSettings / ("cups-pdf-" + queue_ + ".conf"); }
     // What a client command of the spooler says, asking this scheduler.
     std::string client(const std::string& command) const {
-        return outputOf("CUPS_SERVER='" + socket() + "' " + command + " 2>&1");
+        return runCommand("CUPS_SERVER='" + socket() + "' " + command + " 2>&1");
     }
 
     fs::path directory_;

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
+
+#include "support/environment_setting.h"
 
 namespace quillfern {
 namespace {
@@ -101,16 +102,9 @@ TEST(VisibleText, EncodingOfTheLocale) {
         {"C", TextEncoding::ascii},
         {"no_such_locale", TextEncoding::ascii},
     };
-    const char* previous = std::getenv("LC_ALL");
-    const std::string saved = previous ? previous : "";
     for (const Case& testCase : cases) {
-        setenv("LC_ALL", testCase.locale, 1);
+        const testing::EnvironmentSetting locale("LC_ALL", testCase.locale);
         EXPECT_EQ(environmentEncoding(), testCase.expected) << testCase.locale;
-    }
-    if (previous) {
-        setenv("LC_ALL", saved.c_str(), 1);
-    } else {
-        unsetenv("LC_ALL");
     }
 }
 

@@ -79,16 +79,12 @@ std::u32string decodeUtf8(const std::string& text) {
     return out;
 }
 
-namespace {
-
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream stream(text);
     for (std::string line; std::getline(stream, line);) lines.push_back(line);
     return lines;
 }
-
-}  // namespace
 
 std::vector<DumpedScreen> headlessScreens(const ScratchDirectory& directory,
                                           const std::string& keys, const std::string& pngFile,

@@ -1,6 +1,6 @@
 // Helpers for the tests that drive the real program on a real display (tmux, Xvfb) and compare
 // it with a headless run of the same keys: running commands, a scratch directory, and the
-// headless dumps split into their screens.
+// headless dumps split into their screens; also for any test that reads a command's output.
 #pragma once
 
 #include <string>
@@ -16,6 +16,9 @@ bool toolAvailable(const std::string& tool);
 
 // Single quotes for the shell.
 std::string shellQuoted(const std::string& text);
+
+// The lines of `text`, each without its "\n".
+std::vector<std::string> linesOf(const std::string& text);
 
 // A directory of its own for one test, removed with everything in it at the end.
 class ScratchDirectory {

@@ -1,7 +1,7 @@
 // Whether the tests are built with the sanitizers, whose run-time checks open files of their own
-// (the process's memory map) and report false faults where the process may open none: the tests
-// that take a process's last descriptors run only without them. GCC names an AddressSanitizer
-// build by a macro, clang by a feature.
+// (the process's memory map), reporting false faults where the process may open none, and take
+// memory of their own: the tests that take a process's last descriptors or measure its memory run
+// only without them. GCC names an AddressSanitizer build by a macro, clang by a feature.
 #pragma once
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -4,9 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -19,6 +17,7 @@
 #include "platform/os/system_call.h"
 #include "platform/os/system_command_interpreter.h"
 #include "screens/program_run.h"
+#include "support/environment_setting.h"
 #include "support/test_console.h"
 
 namespace quillfern::testing {
@@ -76,28 +75,6 @@ class ObservedHost : public HeadlessHost {
     Observer onPresent_;
     bool shutDownAtEnd_;
     DrawingObserver* drawingObserver_;
-};
-
-// An environment variable set for a while, and put back as it was.
-class EnvironmentSetting {
-  public:
-    EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
-        if (const char* previous = std::getenv(name)) previous_ = previous;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvironmentSetting() {
-        if (previous_) {
-            ::setenv(name_, previous_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    EnvironmentSetting(const EnvironmentSetting&) = delete;
-    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> previous_;
 };
 
 }  // namespace
